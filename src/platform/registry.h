@@ -1,0 +1,80 @@
+#pragma once
+
+#include "error.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace florasta::platform {
+
+class RegistryError : public Error {
+public:
+    using Error::Error;
+};
+
+enum class RootKey { LocalMachine, CurrentUser };
+
+// "HKEY_LOCAL_MACHINE" or "HKEY_CURRENT_USER": the key's name and its file's base name.
+QString rootKeyName(RootKey root);
+
+// The directory holding one REGEDIT4 file per root key: $FLORASTA_REGISTRY_DIR, else
+// $XDG_CONFIG_HOME/florasta/registry (~/.config when unset).
+QString registryDirectory();
+
+// Access to one root key of the registry, in the manner of a Windows registry object: open one
+// key at a time, read and write its values, close it. Every call reads the root's file afresh and
+// every change replaces the file atomically under a lock, so two programs sharing the registry
+// never lose each other's values. Key and value names compare without regard to letter case.
+//
+// A root file that exists but is not valid REGEDIT4, cannot be read, or (for Access::Full) cannot
+// be written opens no key at all; lastError() then says why. Such a file is never rewritten.
+class Registry {
+public:
+    enum class Access { Read, Full };
+    enum class ValueType { None, String, DWord, Binary, Other };
+
+    explicit Registry(RootKey root, QString directory = registryDirectory());
+
+    RootKey root() const { return m_root; }
+    QString filePath() const;
+
+    // Opens `path` (backslash separated; relative to the open key unless it starts with "\").
+    // Returns false when the key does not exist and `create` is false, or the file is unusable.
+    bool openKey(const QString &path, bool create, Access access = Access::Full);
+    void closeKey();
+    bool hasCurrentKey() const { return m_open; }
+    QString currentPath() const { return m_currentPath; }
+    QString lastError() const { return m_lastError; }
+
+    bool keyExists(const QString &path) const;
+    bool valueExists(const QString &name) const;
+    ValueType valueType(const QString &name) const;
+    QStringList valueNames() const; // in stored order
+    QStringList keyNames() const;   // direct sub-keys of the open key
+
+    // A missing value reads as empty text; a value of another type fails with
+    // "Invalid data type for '<name>'".
+    QString readString(const QString &name) const;
+    quint32 readDWord(const QString &name) const;
+    QByteArray readBinary(const QString &name) const;
+
+    // Fail with "Failed to set data for '<name>'" when no key is open or the file cannot be
+    // written.
+    void writeString(const QString &name, const QString &value);
+    void writeDWord(const QString &name, quint32 value);
+    void writeBinary(const QString &name, const QByteArray &value);
+    bool deleteValue(const QString &name);
+
+private:
+    QString absolutePath(const QString &path) const;
+
+    RootKey m_root;
+    QString m_directory;
+    bool m_open = false;
+    Access m_access = Access::Full;
+    QString m_currentPath; // below the root, without leading backslash
+    QString m_lastError;
+};
+
+} // namespace florasta::platform

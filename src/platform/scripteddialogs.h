@@ -1,0 +1,49 @@
+#pragma once
+
+#include "dialogs.h"
+
+#include <QList>
+#include <QQueue>
+#include <functional>
+
+namespace florasta::platform {
+
+// A dialogs service for tests: answers from queues filled beforehand and records every request.
+// An unexpected question is answered with Cancel/No and an unexpected file dialog as cancelled,
+// both recorded, so a test can assert on what was asked.
+class ScriptedDialogs : public Dialogs {
+public:
+    struct Shown {
+        QString kind; // "message", "ask", "openFile", "saveFile", "directory", "printerSetup",
+                      // "print", "modal", "beep"
+        QString title;
+        QString text;
+        Icon icon = Icon::None;
+        FileDialogRequest request;
+    };
+
+    ScriptedDialogs() { installDialogs(this); }
+    ~ScriptedDialogs() override { installDialogs(nullptr); }
+
+    QQueue<Button> answers;
+    QQueue<QString> files; // for openFile, saveFile and directory
+    QQueue<bool> printAnswers;
+    // Called with each modal window instead of running it; returns its result code.
+    std::function<int(QDialog *)> modal;
+    QList<Shown> shown;
+
+    void message(QWidget *, const QString &title, const QString &text, Icon icon) override;
+    Button ask(QWidget *, const QString &title, const QString &text, int buttons,
+               Icon icon) override;
+    QString openFile(QWidget *, const FileDialogRequest &request) override;
+    QString saveFile(QWidget *, const FileDialogRequest &request) override;
+    QString directory(QWidget *, const QString &title, const QString &start) override;
+    bool printerSetup(QWidget *) override;
+    bool print(QWidget *) override;
+    int runModal(QDialog *dialog) override;
+    void beep() override;
+
+    QStringList messages() const; // texts of every message box, in order
+};
+
+} // namespace florasta::platform
