@@ -8,6 +8,8 @@
 
 namespace florasta::platform {
 
+struct RegValue;
+
 class RegistryError : public Error {
 public:
     using Error::Error;
@@ -68,6 +70,7 @@ public:
 
 private:
     QString absolutePath(const QString &path) const;
+    void store(const RegValue &value);
 
     RootKey m_root;
     QString m_directory;

@@ -1,0 +1,72 @@
+#include "helpviewer.h"
+
+#include "errorreport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QUrl>
+
+namespace florasta::platform {
+
+namespace {
+
+QPointer<QTextBrowser> &window() {
+    static QPointer<QTextBrowser> browser;
+    return browser;
+}
+
+void show(const QString &helpFile, int topic) {
+    const QString page = helpPage(helpFile, topic);
+    if (page.isEmpty()) {
+        reportError(QStringLiteral("The help pages cannot be found in %1")
+                        .arg(QDir::toNativeSeparators(helpFolder(helpFile))));
+        return;
+    }
+    auto &browser = window();
+    if (!browser) {
+        browser = new QTextBrowser;
+        browser->setAttribute(Qt::WA_DeleteOnClose);
+        browser->setObjectName(QStringLiteral("HelpWindow"));
+        browser->setOpenExternalLinks(true);
+        browser->resize(640, 520);
+    }
+    browser->setSource(QUrl::fromLocalFile(page));
+    browser->setWindowTitle(browser->documentTitle().isEmpty()
+                                ? applicationTitle()
+                                : applicationTitle() + QStringLiteral(" - ") +
+                                      browser->documentTitle());
+    browser->show();
+    browser->raise();
+    browser->activateWindow();
+}
+
+} // namespace
+
+QString helpFolder(const QString &helpFile) {
+    const QFileInfo info(helpFile);
+    return info.path() + u'/' + info.completeBaseName() + u'/';
+}
+
+QString helpPage(const QString &helpFile, int topic) {
+    const QString folder = helpFolder(helpFile);
+    if (!QFileInfo(folder).isDir())
+        return {};
+    if (topic > 0) {
+        const QString page = folder + QString::number(topic) + QStringLiteral(".html");
+        if (QFileInfo::exists(page))
+            return page;
+    }
+    return folder + QStringLiteral("index.html");
+}
+
+void showHelpContents(const QString &helpFile) {
+    show(helpFile, 0);
+}
+
+void showHelpTopic(const QString &helpFile, int topic) {
+    show(helpFile, topic);
+}
+
+} // namespace florasta::platform

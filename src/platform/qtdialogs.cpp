@@ -1,0 +1,119 @@
+#include "qtdialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace florasta::platform {
+
+namespace {
+
+// One printer for the run, so the set-up the user chose is the one the next print uses.
+QPrinter &printer() {
+    static QPrinter value;
+    return value;
+}
+
+QMessageBox::Icon toQt(Dialogs::Icon icon) {
+    switch (icon) {
+    case Dialogs::Icon::Information:
+        return QMessageBox::Information;
+    case Dialogs::Icon::Warning:
+        return QMessageBox::Warning;
+    case Dialogs::Icon::Stop:
+        return QMessageBox::Critical;
+    case Dialogs::Icon::Question:
+        return QMessageBox::Question;
+    case Dialogs::Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+void prepare(QFileDialog &dialog, const FileDialogRequest &request) {
+    dialog.setWindowTitle(request.title);
+    dialog.setNameFilter(toQtFilter(request.filter));
+    if (!request.directory.isEmpty())
+        dialog.setDirectory(request.directory);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (!request.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(request.defaultSuffix);
+    // Our own dialog keeps the filter syntax and behaviour the same on every desktop.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+}
+
+} // namespace
+
+void QtDialogs::message(QWidget *parent, const QString &title, const QString &text, Icon icon) {
+    QMessageBox box(toQt(icon), title, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+Dialogs::Button QtDialogs::ask(QWidget *parent, const QString &title, const QString &text,
+                               int buttons, Icon icon) {
+    QMessageBox box(toQt(icon), title, text, QMessageBox::NoButton, parent);
+    const std::pair<Button, QMessageBox::StandardButton> map[] = {
+        {Button::Yes, QMessageBox::Yes},
+        {Button::No, QMessageBox::No},
+        {Button::Ok, QMessageBox::Ok},
+        {Button::Cancel, QMessageBox::Cancel},
+    };
+    for (const auto &[ours, theirs] : map)
+        if (buttons & int(ours))
+            box.addButton(theirs);
+    const auto pressed = QMessageBox::StandardButton(box.exec());
+    for (const auto &[ours, theirs] : map)
+        if (pressed == theirs)
+            return ours;
+    return (buttons & int(Button::Cancel)) ? Button::Cancel : Button::No;
+}
+
+QString QtDialogs::openFile(QWidget *parent, const FileDialogRequest &request) {
+    QFileDialog dialog(parent);
+    prepare(dialog, request);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString QtDialogs::saveFile(QWidget *parent, const FileDialogRequest &request) {
+    QFileDialog dialog(parent);
+    prepare(dialog, request);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString QtDialogs::directory(QWidget *parent, const QString &title, const QString &start) {
+    return QFileDialog::getExistingDirectory(
+        parent, title, start, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+}
+
+bool QtDialogs::printerSetup(QWidget *parent) {
+    QPageSetupDialog dialog(&printer(), parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDialogs::print(QWidget *parent) {
+    QPrintDialog dialog(&printer(), parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+int QtDialogs::runModal(QDialog *dialog) {
+    return dialog->exec();
+}
+
+void QtDialogs::beep() {
+    QApplication::beep();
+}
+
+} // namespace florasta::platform
