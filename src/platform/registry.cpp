@@ -28,8 +28,8 @@ QString normalisedPath(QString path) {
 // Root checks the permission bits rather than access(2), which always says yes to root: a file
 // the user made read-only must stay untouched whoever runs the program.
 bool writable(const QFileInfo &info) {
-    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteUser |
-                              QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    constexpr auto anyWrite =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     return (info.permissions() & anyWrite) && info.isWritable();
 }
 
