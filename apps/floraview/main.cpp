@@ -1,0 +1,5 @@
+#include "shell/programstart.h"
+
+int main(int argc, char **argv) {
+    return florasta::shell::runFloraview(argc, argv);
+}

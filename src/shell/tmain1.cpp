@@ -1,0 +1,224 @@
+#include "tmain1.h"
+
+#include "backgroundimage.h"
+#include "mainimages.h"
+
+#include "platform/helpviewer.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QScreen>
+#include <QShortcut>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace florasta::shell {
+
+namespace {
+
+constexpr QSize ClientSize(569, 477);
+constexpr int ToolBarHeight = 29;
+
+QWidget *separator(int width) {
+    auto *gap = new QWidget;
+    gap->setFixedWidth(width);
+    gap->setFocusPolicy(Qt::NoFocus);
+    return gap;
+}
+
+QString withoutAccessKey(QString caption) {
+    return caption.remove(u'&');
+}
+
+} // namespace
+
+TMain1::TMain1(RunValues &values, QWidget *parent)
+    : QMainWindow(parent)
+    , m_values(values)
+    , m_table(lang::LanguageTable::builtin())
+    , m_placement(this, QStringLiteral("floraview"), QStringLiteral("pollen")) {
+    setObjectName(QStringLiteral("Main1"));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(13);
+    font.setBold(true);
+    setFont(font);
+    setPalette([this] {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, p.color(QPalette::Dark)); // the application workspace
+        return p;
+    }());
+
+    buildMenu();
+    buildToolBar();
+    buildClientArea();
+    resize(ClientSize.width(),
+           ClientSize.height() + menuBar()->sizeHint().height() + ToolBarHeight);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    OpenDialog1.defaultSuffix = QStringLiteral("DB");
+    OpenDialog1.fileName = QStringLiteral("FLORATAB.DB");
+
+    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this,
+            [this] { platform::showHelpTopic(m_values.helpFile, 200); });
+
+    FormCreate();
+}
+
+TMain1::~TMain1() = default;
+
+QAction *TMain1::addItem(QMenu *menu, const char *name, const QString &caption, int tag, int image,
+                         void (TMain1::*handler)()) {
+    auto *action = menu ? menu->addAction(caption) : menuBar()->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    if (tag >= 0)
+        action->setProperty("tag", tag);
+    if (image >= 0)
+        action->setIcon(mainImage(image));
+    connect(action, &QAction::triggered, this, handler);
+    return action;
+}
+
+void TMain1::buildMenu() {
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    const auto submenu = [&](const char *name, int tag) {
+        QMenu *menu = bar->addMenu(m_table.row(tag));
+        menu->setObjectName(QLatin1String(name));
+        menu->menuAction()->setObjectName(QLatin1String(name));
+        menu->menuAction()->setProperty("tag", tag);
+        return menu;
+    };
+    using M = MainImage;
+
+    QMenu *file = submenu("File1", 2);
+    addItem(file, "Exit1", m_table.row(4), 4, int(M::Exit), &TMain1::Exit1Click);
+
+    QMenu *database = submenu("database1", 39);
+    addItem(database, "Edit1", m_table.row(111), 111, int(M::Edit), &TMain1::Edit1Click);
+    addItem(database, "Search1", m_table.row(124), 124, int(M::Search), &TMain1::Search1Click);
+    addItem(database, "Change1", QStringLiteral("Change"), -1, int(M::Change),
+            &TMain1::Change1Click);
+
+    QMenu *config = submenu("Config1", 74);
+    addItem(config, "Picturepath1", m_table.row(379), 379, int(M::PicturePath),
+            &TMain1::Picturepath1Click);
+    addItem(config, "Plantfield1", m_table.row(380), 380, int(M::PlantField),
+            &TMain1::Plantfield1Click);
+    addItem(config, "Language1", m_table.row(76), 76, int(M::Language), &TMain1::Language1Click);
+    addItem(config, "Newdatabase1", QStringLiteral("New database Start"), -1, -1,
+            &TMain1::Newdatabase1Click);
+
+    QMenu *help = submenu("Help1", 155);
+    addItem(help, "Contents1", QStringLiteral("&Contents"), -1, -1, &TMain1::Contents1Click);
+    addItem(help, "About1", QStringLiteral("&About Florast"), -1, -1, &TMain1::About1Click);
+
+    addItem(nullptr, "Exit2", QStringLiteral("E&xit"), -1, -1, &TMain1::Exit2Click);
+}
+
+void TMain1::buildToolBar() {
+    ToolBar1 = addToolBar(QString());
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setFixedHeight(ToolBarHeight);
+    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1->toggleViewAction()->setEnabled(false);
+
+    const auto button = [&](const char *name, const char *item) {
+        auto *action = findChild<QAction *>(QLatin1String(item));
+        auto *b = new QToolButton;
+        b->setObjectName(QLatin1String(name));
+        b->setIcon(action->icon());
+        b->setAutoRaise(true);
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        b->setProperty("item", QLatin1String(item)); // keeps its accessible name with the item's
+        connect(b, &QToolButton::clicked, action, &QAction::trigger);
+        ToolBar1->addWidget(b);
+    };
+    ToolBar1->addWidget(separator(8));
+    button("ToolButton2", "Change1");
+    button("ToolButton3", "Edit1");
+    button("ToolButton4", "Search1");
+    ToolBar1->addWidget(separator(8));
+    button("ToolButton6", "Picturepath1");
+    button("ToolButton9", "Language1");
+    button("ToolButton10", "Plantfield1");
+    // The wide gap keeps Exit apart from the other commands, at the bar's far end whatever the
+    // window's width and the style's button size.
+    auto *gap = separator(0);
+    gap->setMinimumWidth(8);
+    gap->setMaximumWidth(QWIDGETSIZE_MAX);
+    gap->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    ToolBar1->addWidget(gap);
+    button("ToolButton8", "Exit1");
+}
+
+void TMain1::buildClientArea() {
+    Image1 = new BackgroundImage(QStringLiteral(":/images/background.svg"), this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    // The bevel frames the picture; the same area, drawn by the picture's own frame.
+    Image1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setCentralWidget(Image1);
+
+    Sprog1 = new QListWidget(Image1);
+    Sprog1->setObjectName(QStringLiteral("Sprog1"));
+    Sprog1->setGeometry(272, 40 - ToolBarHeight, 105, 68);
+    Sprog1->setUniformItemSizes(true);
+    Sprog1->hide();
+
+    langnames = new QListWidget(Image1);
+    langnames->setObjectName(QStringLiteral("langnames"));
+    langnames->hide();
+}
+
+void TMain1::showEvent(QShowEvent *event) {
+    if (!m_placementRestored) {
+        m_placementRestored = true;
+        m_placement.restore();
+    }
+    FormShow();
+    QMainWindow::showEvent(event);
+}
+
+void TMain1::closeEvent(QCloseEvent *event) {
+    m_placement.save();
+    QMainWindow::closeEvent(event);
+}
+
+void TMain1::Exit1Click() {
+    close();
+}
+
+void TMain1::Exit2Click() {
+    close();
+}
+
+void TMain1::setTable(lang::LanguageTable table) {
+    m_table = std::move(table);
+    Sprog1->clear();
+    Sprog1->addItems(m_table.rows());
+}
+
+void TMain1::Assign_lang() {
+    for (QAction *action : findChildren<QAction *>()) {
+        const QVariant tag = action->property("tag");
+        if (!tag.isValid())
+            continue;
+        const QString caption = m_table.row(tag.toInt());
+        if (QMenu *menu = action->menu())
+            menu->setTitle(caption);
+        action->setText(caption);
+    }
+    for (auto *b : ToolBar1->findChildren<QToolButton *>()) {
+        const QString item = b->property("item").toString();
+        if (auto *action = findChild<QAction *>(item))
+            b->setAccessibleName(withoutAccessKey(action->text()));
+    }
+}
+
+} // namespace florasta::shell

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "runvalues.h"
+
+#include "lang/languagetable.h"
+#include "platform/dialogs.h"
+#include "platform/windowplacement.h"
+
+#include <QMainWindow>
+
+class QListWidget;
+class QMenu;
+class QToolBar;
+
+namespace florasta::data {
+class TDataModule1;
+}
+
+namespace florasta::shell {
+
+class BackgroundImage;
+
+// The main window: the program's only non-modal window, from whose menu and tool bar every other
+// window and command is reached. Building it reads the Settings, chooses the language and points
+// the database alias at the data directory.
+class TMain1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    static constexpr auto Version = "2.0";
+
+    // `values.programDir` and `values.systemCountryCode` come from the language probe.
+    explicit TMain1(RunValues &values, QWidget *parent = nullptr);
+    ~TMain1() override;
+
+    const lang::LanguageTable &languageTable() const { return m_table; }
+    RunValues &values() { return m_values; }
+    // The data module exists only after the main window; the program start hands it over.
+    void setDataModule(data::TDataModule1 *module) { m_dataModule = module; }
+
+public slots:
+    void FormCreate();
+    void FormShow();
+    void Assign_lang();
+    void Init_DataBase();
+
+    void Exit1Click();
+    void Exit2Click();
+    // Commands whose windows arrive with later work; their items are in place already.
+    void Edit1Click() {}
+    void Search1Click() {}
+    void Change1Click() {}
+    void Picturepath1Click() {}
+    void Plantfield1Click() {}
+    void Language1Click() {}
+    void Newdatabase1Click() {}
+    void Contents1Click() {}
+    void About1Click() {}
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenu();
+    void buildToolBar();
+    void buildClientArea();
+    QAction *addItem(QMenu *menu, const char *name, const QString &caption, int tag, int image,
+                     void (TMain1::*handler)());
+    void setTable(lang::LanguageTable table);
+
+    RunValues &m_values;
+    lang::LanguageTable m_table;
+    data::TDataModule1 *m_dataModule = nullptr;
+    platform::WindowPlacement m_placement;
+    platform::FileDialogRequest OpenDialog1;
+    bool m_placementRestored = false;
+
+    QToolBar *ToolBar1 = nullptr;
+    BackgroundImage *Image1 = nullptr;
+    QListWidget *Sprog1 = nullptr;
+    QListWidget *langnames = nullptr;
+};
+
+} // namespace florasta::shell

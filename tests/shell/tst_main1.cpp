@@ -1,0 +1,199 @@
+#include "shell/tmain1.h"
+
+#include "platform/registry.h"
+#include "platform/scripteddialogs.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace florasta;
+using namespace florasta::shell;
+using platform::Registry;
+using platform::RootKey;
+
+namespace {
+
+const QString InitKey = QStringLiteral("SOFTWARE\\Torvik Vardel\\Florasta\\2.0\\Init");
+
+QString caption(const QWidget &window, const char *name) {
+    auto *action = window.findChild<QAction *>(QLatin1String(name));
+    return action ? action->text() : QStringLiteral("<missing %1>").arg(QLatin1String(name));
+}
+
+void storeSetting(const QString &name, const QString &value) {
+    Registry reg(RootKey::LocalMachine);
+    QVERIFY(reg.openKey(InitKey, true));
+    reg.writeString(name, value);
+}
+
+QString storedSetting(const QString &name) {
+    Registry reg(RootKey::LocalMachine);
+    if (!reg.openKey(InitKey, false))
+        return QStringLiteral("<absent>");
+    return reg.valueExists(name) ? reg.readString(name) : QStringLiteral("<absent>");
+}
+
+} // namespace
+
+class TstMain1 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        QDir(platform::registryDirectory()).removeRecursively();
+        m_program = std::make_unique<QTemporaryDir>();
+        m_values = RunValues{};
+        m_values.programDir = m_program->path() + u'/';
+        m_values.systemCountryCode = QStringLiteral("44");
+    }
+
+    void firstStartOnAnEmptyStore() {
+        platform::ScriptedDialogs dialogs;
+        TMain1 main(m_values);
+        QCOMPARE(m_values.picturePath, m_values.programDir + QStringLiteral("plantpicktures"));
+        QCOMPARE(m_values.plantField, QStringLiteral("Plant"));
+        QCOMPARE(m_values.dataDir, m_values.programDir + QStringLiteral("Pollen"));
+        QCOMPARE(m_values.helpFile, m_values.programDir + QStringLiteral("help/pollen.hlp"));
+        QCOMPARE(m_values.countryCode, QStringLiteral("44"));
+        QCOMPARE(caption(main, "Edit1"),
+                 QStringLiteral("Double click for editing of the actual note"));
+        QCOMPARE(storedSetting(QStringLiteral("LangFile")), QStringLiteral("<absent>"));
+        QCOMPARE(dialogs.messages(), QStringList());
+    }
+
+    void storedSettingsAreRead() {
+        storeSetting(QStringLiteral("PlantField"), QStringLiteral("BotnameAndMore"));
+        storeSetting(QStringLiteral("Maindatadir"), QStringLiteral("/srv/atlas/"));
+        storeSetting(QStringLiteral("Picpath"), QStringLiteral("/srv/pictures/"));
+        TMain1 main(m_values);
+        QCOMPARE(m_values.plantField, QStringLiteral("BotnameAnd"));
+        QCOMPARE(m_values.dataDir, QStringLiteral("/srv/atlas/"));
+        QCOMPARE(m_values.picturePath, QStringLiteral("/srv/pictures/"));
+    }
+
+    void danishSystemPicksTheDanishFile() {
+        copyLanguageFiles();
+        m_values.systemCountryCode = QStringLiteral("45");
+        TMain1 main(m_values);
+
+        QCOMPARE(storedSetting(QStringLiteral("LangFile")),
+                 m_values.programDir + QStringLiteral("Wlang32.45"));
+        QCOMPARE(storedSetting(QStringLiteral("Country")), QStringLiteral("45"));
+        QCOMPARE(m_values.countryCode, QStringLiteral("45"));
+        QCOMPARE(caption(main, "File1"), main.languageTable().row(2));
+        QCOMPARE(main.languageTable().row(0), QStringLiteral("Dansk"));
+        QVERIFY(caption(main, "File1") != QStringLiteral("File"));
+    }
+
+    void translatedItemsFollowTheTableAndFixedOnesStay_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("row"); // -1: a fixed caption
+        QTest::addColumn<QString>("fixed");
+        const std::pair<const char *, int> translated[] = {
+            {"File1", 2},         {"Exit1", 4},          {"database1", 39}, {"Help1", 155},
+            {"Search1", 124},     {"Edit1", 111},        {"Language1", 76}, {"Config1", 74},
+            {"Plantfield1", 380}, {"Picturepath1", 379},
+        };
+        for (const auto &[item, row] : translated)
+            QTest::addRow("%s", item) << QString::fromLatin1(item) << row << QString();
+        const std::pair<const char *, const char *> fixed[] = {
+            {"Change1", "Change"},      {"Newdatabase1", "New database Start"},
+            {"Contents1", "&Contents"}, {"About1", "&About Florast"},
+            {"Exit2", "E&xit"},
+        };
+        for (const auto &[item, text] : fixed)
+            QTest::addRow("%s", item) << QString::fromLatin1(item) << -1 << QString::fromUtf8(text);
+    }
+    void translatedItemsFollowTheTableAndFixedOnesStay() {
+        QFETCH(QString, item);
+        QFETCH(int, row);
+        QFETCH(QString, fixed);
+        copyLanguageFiles();
+        storeSetting(QStringLiteral("LangFile"),
+                     m_values.programDir + QStringLiteral("Wlang32.45"));
+        TMain1 main(m_values);
+        const QString shown = caption(main, item.toLatin1().constData());
+        if (row < 0) {
+            QCOMPARE(shown, fixed);
+        } else {
+            QCOMPARE(shown, main.languageTable().row(row));
+            QVERIFY(!shown.startsWith(u'#')); // a placeholder row would mean a wrong tag
+        }
+    }
+
+    void unreadableLanguageFileIsReportedAndEnglishStays() {
+        platform::ScriptedDialogs dialogs;
+        QVERIFY(QDir(m_program->path()).mkdir(QStringLiteral("Wlang32.45"))); // exists, unreadable
+        storeSetting(QStringLiteral("LangFile"),
+                     m_values.programDir + QStringLiteral("Wlang32.45"));
+        TMain1 main(m_values);
+        QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("Language support Failed.")});
+        QCOMPARE(caption(main, "File1"), QStringLiteral("File"));
+    }
+
+    void brokenRegistryFileIsReportedAndKept() {
+        platform::ScriptedDialogs dialogs;
+        QDir().mkpath(platform::registryDirectory());
+        const QString file =
+            platform::registryDirectory() + QStringLiteral("/HKEY_LOCAL_MACHINE.reg");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\r\n\"Broken\r\n");
+        f.close();
+        copyLanguageFiles();
+
+        TMain1 main(m_values);
+        QCOMPARE(dialogs.messages().size(), 1);
+        QVERIFY(dialogs.messages()[0].contains(file));
+        QCOMPARE(m_values.plantField, QStringLiteral("Plant"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(),
+                 QByteArray("REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\r\n\"Broken\r\n"));
+    }
+
+    void captionAndExit_data() {
+        QTest::addColumn<QString>("exit");
+        QTest::addRow("Exit1") << QStringLiteral("Exit1");
+        QTest::addRow("Exit2") << QStringLiteral("Exit2");
+        QTest::addRow("ToolButton8") << QStringLiteral("ToolButton8");
+    }
+    void captionAndExit() {
+        QFETCH(QString, exit);
+        copyLanguageFiles();
+        m_values.systemCountryCode = QStringLiteral("45");
+        TMain1 main(m_values);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QCOMPARE(main.windowTitle(), QStringLiteral("Florasta 2.0"));
+        main.move(40, 30);
+
+        if (auto *action = main.findChild<QAction *>(exit))
+            action->trigger();
+        else
+            QTest::mouseClick(main.findChild<QWidget *>(exit), Qt::LeftButton);
+        QVERIFY(!main.isVisible());
+
+        Registry placement(RootKey::CurrentUser);
+        QVERIFY(placement.openKey(QStringLiteral("Software\\floraview\\pollen"), false));
+        TMain1 again(m_values);
+        again.show();
+        QCOMPARE(again.pos(), main.pos());
+    }
+
+private:
+    void copyLanguageFiles() {
+        for (const char *name : {"Wlang32.44", "Wlang32.45"})
+            QVERIFY(QFile::copy(QStringLiteral(FLORASTA_LANG_DIR "/") + QLatin1String(name),
+                                m_values.programDir + QLatin1String(name)));
+    }
+
+    std::unique_ptr<QTemporaryDir> m_program;
+    RunValues m_values;
+};
+
+QTEST_MAIN(TstMain1)
+#include "tst_main1.moc"
