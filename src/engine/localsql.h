@@ -17,6 +17,9 @@ struct LocalSqlTranslation {
 // - a table reference (after FROM, JOIN, INTO, UPDATE, and in a FROM list) is replaced by what
 //   `resolveTable` returns for its unquoted name ("Floratab", "floratab.db", "Floratab.DB");
 // - everything else, single-quoted literals, comments, ORDER BY and the rest, passes through.
+// A table name may be written bare (dots included: floratab.db) or quoted in any of SQLite's ways;
+// the names of common table expressions and table-valued functions are left to SQLite, and a
+// quoted alias after a table stays a name. Keywords are recognised without regard to letter case.
 // Raises EngineError naming the position (1-based character offset) of an unterminated literal
 // or a missing table name. `resolveTable` may raise EngineError too.
 LocalSqlTranslation
