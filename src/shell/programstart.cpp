@@ -2,6 +2,8 @@
 
 #include "tmain1.h"
 
+#include "data/datamodule.h"
+#include "engine/session.h"
 #include "lang/tlanguage.h"
 #include "platform/guardedapplication.h"
 
@@ -17,7 +19,11 @@ int runFloraview(int argc, char **argv) {
     values.programDir = probe->programDirectory();
     values.systemCountryCode = probe->systemCountryCode();
 
-    TMain1 main(values);
+    engine::Session &session = engine::Session::defaultSession();
+    TMain1 main(values, session);
+    data::TDataModule1 dataModule(session);
+    main.setDataModule(&dataModule);
+    // The query builder's two lasting dialogs join here when the query builder arrives.
     probe.reset();
 
     main.show();

@@ -35,9 +35,10 @@ QString withoutAccessKey(QString caption) {
 
 } // namespace
 
-TMain1::TMain1(RunValues &values, QWidget *parent)
+TMain1::TMain1(RunValues &values, engine::Session &session, QWidget *parent)
     : QMainWindow(parent)
     , m_values(values)
+    , m_session(session)
     , m_table(lang::LanguageTable::builtin())
     , m_placement(this, QStringLiteral("floraview"), QStringLiteral("pollen")) {
     setObjectName(QStringLiteral("Main1"));

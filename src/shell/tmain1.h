@@ -15,6 +15,9 @@ class QToolBar;
 namespace florasta::data {
 class TDataModule1;
 }
+namespace florasta::engine {
+class Session;
+}
 
 namespace florasta::shell {
 
@@ -29,8 +32,9 @@ class TMain1 : public QMainWindow {
 public:
     static constexpr auto Version = "2.0";
 
-    // `values.programDir` and `values.systemCountryCode` come from the language probe.
-    explicit TMain1(RunValues &values, QWidget *parent = nullptr);
+    // `values.programDir` and `values.systemCountryCode` come from the language probe; the
+    // database alias is kept in `session`'s configuration.
+    explicit TMain1(RunValues &values, engine::Session &session, QWidget *parent = nullptr);
     ~TMain1() override;
 
     const lang::LanguageTable &languageTable() const { return m_table; }
@@ -70,6 +74,7 @@ private:
     void setTable(lang::LanguageTable table);
 
     RunValues &m_values;
+    engine::Session &m_session;
     lang::LanguageTable m_table;
     data::TDataModule1 *m_dataModule = nullptr;
     platform::WindowPlacement m_placement;

@@ -59,6 +59,4 @@ void TMain1::FormShow() {
     setWindowTitle(QStringLiteral("Florasta ") + m_values.version);
 }
 
-void TMain1::Init_DataBase() {}
-
 } // namespace florasta::shell

@@ -1,5 +1,8 @@
 #include "shell/tmain1.h"
 
+#include "data/datamodule.h"
+#include "engine/session.h"
+
 #include "platform/registry.h"
 #include "platform/scripteddialogs.h"
 
@@ -49,11 +52,12 @@ private slots:
         m_values = RunValues{};
         m_values.programDir = m_program->path() + u'/';
         m_values.systemCountryCode = QStringLiteral("44");
+        m_session = std::make_unique<engine::Session>();
     }
 
     void firstStartOnAnEmptyStore() {
         platform::ScriptedDialogs dialogs;
-        TMain1 main(m_values);
+        TMain1 main(m_values, *m_session);
         QCOMPARE(m_values.picturePath, m_values.programDir + QStringLiteral("plantpicktures"));
         QCOMPARE(m_values.plantField, QStringLiteral("Plant"));
         QCOMPARE(m_values.dataDir, m_values.programDir + QStringLiteral("Pollen"));
@@ -69,7 +73,7 @@ private slots:
         storeSetting(QStringLiteral("PlantField"), QStringLiteral("BotnameAndMore"));
         storeSetting(QStringLiteral("Maindatadir"), QStringLiteral("/srv/atlas/"));
         storeSetting(QStringLiteral("Picpath"), QStringLiteral("/srv/pictures/"));
-        TMain1 main(m_values);
+        TMain1 main(m_values, *m_session);
         QCOMPARE(m_values.plantField, QStringLiteral("BotnameAnd"));
         QCOMPARE(m_values.dataDir, QStringLiteral("/srv/atlas/"));
         QCOMPARE(m_values.picturePath, QStringLiteral("/srv/pictures/"));
@@ -78,7 +82,7 @@ private slots:
     void danishSystemPicksTheDanishFile() {
         copyLanguageFiles();
         m_values.systemCountryCode = QStringLiteral("45");
-        TMain1 main(m_values);
+        TMain1 main(m_values, *m_session);
 
         QCOMPARE(storedSetting(QStringLiteral("LangFile")),
                  m_values.programDir + QStringLiteral("Wlang32.45"));
@@ -115,7 +119,7 @@ private slots:
         copyLanguageFiles();
         storeSetting(QStringLiteral("LangFile"),
                      m_values.programDir + QStringLiteral("Wlang32.45"));
-        TMain1 main(m_values);
+        TMain1 main(m_values, *m_session);
         const QString shown = caption(main, item.toLatin1().constData());
         if (row < 0) {
             QCOMPARE(shown, fixed);
@@ -130,7 +134,7 @@ private slots:
         QVERIFY(QDir(m_program->path()).mkdir(QStringLiteral("Wlang32.45"))); // exists, unreadable
         storeSetting(QStringLiteral("LangFile"),
                      m_values.programDir + QStringLiteral("Wlang32.45"));
-        TMain1 main(m_values);
+        TMain1 main(m_values, *m_session);
         QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("Language support Failed.")});
         QCOMPARE(caption(main, "File1"), QStringLiteral("File"));
     }
@@ -146,13 +150,72 @@ private slots:
         f.close();
         copyLanguageFiles();
 
-        TMain1 main(m_values);
+        TMain1 main(m_values, *m_session);
         QCOMPARE(dialogs.messages().size(), 1);
         QVERIFY(dialogs.messages()[0].contains(file));
         QCOMPARE(m_values.plantField, QStringLiteral("Plant"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(),
                  QByteArray("REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\r\n\"Broken\r\n"));
+    }
+
+    void aliasFollowsTheDataDirectory_data()
+    {
+        QTest::addColumn<QString>("existingAlias"); // path of an alias made before; "" for none
+        QTest::addColumn<QString>("dataDir");       // stored "Maindatadir"; "" for the default
+        QTest::addRow("first start") << QString() << QString();
+        QTest::addRow("alias pointing elsewhere") << QStringLiteral("/old/atlas") << QString();
+        QTest::addRow("chosen directory with separator")
+            << QStringLiteral("/old/atlas") << QStringLiteral("/srv/atlas/");
+    }
+    void aliasFollowsTheDataDirectory()
+    {
+        QFETCH(QString, existingAlias);
+        QFETCH(QString, dataDir);
+        if (!existingAlias.isEmpty()) {
+            engine::Session before;
+            before.addStandardAlias(QStringLiteral("Florasta"), existingAlias);
+            before.saveConfigFile();
+        }
+        if (!dataDir.isEmpty())
+            storeSetting(QStringLiteral("Maindatadir"), dataDir);
+        platform::ScriptedDialogs dialogs;
+        TMain1 main(m_values, *m_session);
+        QCOMPARE(dialogs.messages(), QStringList());
+
+        const QString expected =
+            dataDir.isEmpty() ? m_values.programDir + QStringLiteral("Pollen") : dataDir;
+        engine::Session later; // reads the saved configuration afresh
+        QCOMPARE(later.aliasPath(QStringLiteral("florasta")), expected);
+        QCOMPARE(later.aliasNames().size(), 1);
+    }
+
+    void aliasChangeReachesTheDataModulesTable()
+    {
+        TMain1 main(m_values, *m_session);
+        data::TDataModule1 module(*m_session);
+        QCOMPARE(module.Florasta().databaseName(), QStringLiteral("Florasta"));
+        main.setDataModule(&module);
+        m_values.dataDir = QStringLiteral("/srv/other/");
+        main.Init_DataBase();
+        QCOMPARE(module.Florasta().databaseName(), QStringLiteral("/srv/other/"));
+        QCOMPARE(m_session->aliasPath(QStringLiteral("Florasta")), QStringLiteral("/srv/other/"));
+    }
+
+    void unsavableConfigurationIsReportedAndStartGoesOn()
+    {
+        Registry reg(RootKey::LocalMachine);
+        QVERIFY(reg.openKey(QStringLiteral("SOFTWARE\\Borland\\Database Engine"), true));
+        // A directory where the file should be: nothing can be saved there.
+        QVERIFY(QDir(m_program->path()).mkdir(QStringLiteral("idapi32.cfg")));
+        reg.writeString(QStringLiteral("CONFIGFILE01"),
+                        m_values.programDir + QStringLiteral("idapi32.cfg"));
+        m_session = std::make_unique<engine::Session>();
+        platform::ScriptedDialogs dialogs;
+        TMain1 main(m_values, *m_session);
+        QCOMPARE(dialogs.messages().size(), 1);
+        QVERIFY(dialogs.messages()[0].contains(QStringLiteral("idapi32.cfg")));
+        QCOMPARE(caption(main, "Edit1"), QStringLiteral("Double click for editing of the actual note"));
     }
 
     void captionAndExit_data() {
@@ -165,7 +228,7 @@ private slots:
         QFETCH(QString, exit);
         copyLanguageFiles();
         m_values.systemCountryCode = QStringLiteral("45");
-        TMain1 main(m_values);
+        TMain1 main(m_values, *m_session);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QCOMPARE(main.windowTitle(), QStringLiteral("Florasta 2.0"));
@@ -179,7 +242,7 @@ private slots:
 
         Registry placement(RootKey::CurrentUser);
         QVERIFY(placement.openKey(QStringLiteral("Software\\floraview\\pollen"), false));
-        TMain1 again(m_values);
+        TMain1 again(m_values, *m_session);
         again.show();
         QCOMPARE(again.pos(), main.pos());
     }
@@ -192,6 +255,7 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> m_program;
+    std::unique_ptr<engine::Session> m_session;
     RunValues m_values;
 };
 

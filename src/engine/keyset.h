@@ -1,0 +1,60 @@
+#pragma once
+
+#include "sqlvalue.h"
+#include "tableschema.h"
+
+#include <QString>
+#include <QVector>
+
+#include <optional>
+
+namespace florasta::engine {
+
+class Connection;
+
+using Row = QVector<SqlValue>;
+
+// Where the cursor stands in index order: the stored key (NULL in primary order) and the record
+// number.
+struct Position {
+    SqlValue key;
+    qint64 rowid = 0;
+};
+
+// Moves through a table in the order of one index with keyset queries: each step asks for the
+// one row after (or before) the current key and record number, so a step costs one index
+// search however large the table, and no result set is held between steps. The order is the
+// record number alone, or the index column (in the index's collation) then the record number,
+// NULL keys first and then empty texts.
+class Keyset {
+public:
+    // `selectList` begins with the record number; `keyPosition` is where the index column
+    // appears in it (ignored without an index).
+    Keyset(Connection &connection, const TableSchema &schema, const std::optional<IndexInfo> &index,
+           const QString &selectList, int keyPosition);
+
+    bool hasIndex() const { return m_index.has_value(); }
+    const std::optional<IndexInfo> &index() const { return m_index; }
+    Position positionOf(const Row &row) const;
+
+    std::optional<Row> first();
+    std::optional<Row> last();
+    std::optional<Row> next(const Position &from);
+    std::optional<Row> prior(const Position &from);
+    // The first row in index order whose key equals `key` (a NULL key finds NULL, then empty).
+    std::optional<Row> find(const SqlValue &key);
+    std::optional<Row> byRowid(qint64 rowid);
+
+private:
+    std::optional<Row> fetch(const QString &clauses, const QVector<SqlValue> &parameters = {});
+
+    Connection &m_connection;
+    std::optional<IndexInfo> m_index;
+    QString m_select;  // "SELECT ... FROM table "
+    QString m_rowid;   // record number expression
+    QString m_order;   // index column with its collation; empty in primary order
+    QString m_nonNull; // condition selecting every non-NULL key with an index search
+    int m_keyPosition = -1;
+};
+
+} // namespace florasta::engine

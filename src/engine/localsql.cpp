@@ -1,0 +1,474 @@
+#include "localsql.h"
+
+#include "engineerror.h"
+
+#include <QLatin1StringView>
+
+#include <cstring>
+
+namespace florasta::engine {
+namespace {
+
+bool isWordChar(QChar c) {
+    // SQLite takes every character above 0x7F as part of an identifier; so do we.
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ||
+           u == '$' || u >= 0x80;
+}
+
+bool isSpace(QChar c) {
+    const char16_t u = c.unicode();
+    return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\f' || u == '\v';
+}
+
+bool is(QStringView word, QLatin1StringView keyword) {
+    return word.size() == keyword.size() && word.compare(keyword, Qt::CaseInsensitive) == 0;
+}
+
+// Words that can follow a table reference, so they are never taken as its alias, and never as a
+// table name either.
+bool isClauseWord(QStringView word) {
+    static constexpr char words[] = " WHERE GROUP ORDER HAVING LIMIT OFFSET JOIN INNER LEFT RIGHT "
+                                    "FULL CROSS NATURAL OUTER ON USING SET UNION EXCEPT INTERSECT "
+                                    "WINDOW INDEXED NOT VALUES DEFAULT SELECT RETURNING AS FROM "
+                                    "INTO UPDATE DELETE INSERT AND OR WITH DO ";
+    char key[12] = " ";
+    if (word.size() > 9)
+        return false;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const char16_t u = word.at(i).unicode();
+        if (u >= 0x80)
+            return false;
+        key[i + 1] = char(u >= 'a' && u <= 'z' ? u - 'a' + 'A' : u);
+    }
+    key[word.size() + 1] = ' ';
+    return std::strstr(words, key) != nullptr;
+}
+
+class Translator {
+public:
+    Translator(const QString &text, const std::function<QString(const QString &)> &resolve)
+        : m_text(text)
+        , m_resolve(resolve) {
+        m_out.reserve(text.size() + text.size() / 8 + 16);
+    }
+
+    LocalSqlTranslation run();
+
+private:
+    enum class Kind { End, Word, DoubleQuoted, SingleQuoted, Bracketed, Backticked, Symbol };
+    struct Token {
+        Kind kind = Kind::End;
+        qsizetype begin = 0;
+        qsizetype end = 0;
+        QStringView text(const QString &s) const {
+            return QStringView(s).sliced(begin, end - begin);
+        }
+        bool isSymbol(const QString &s, char16_t c) const {
+            return kind == Kind::Symbol && s.at(begin).unicode() == c;
+        }
+    };
+    // What the next significant token means.
+    enum class State {
+        Normal,
+        Table,      // a table reference is expected
+        AfterTable, // an alias, or a comma continuing a FROM list, may follow
+        AfterAs,    // the alias after AS
+        AfterAlias, // a comma may continue a FROM list
+        CteName,    // the name of a common table expression
+        AfterCte,   // after the parentheses of a common table expression
+    };
+
+    void copyGap();
+    Token next();
+    qsizetype quotedEnd(qsizetype open, char16_t close, bool doubledEscape);
+    [[noreturn]] void fail(const QString &what, qsizetype index) const;
+    void handle(const Token &token);
+    void handleNormal(const Token &token);
+    void handleTable(const Token &token);
+    void emitTable(const QString &name);
+    void emitLiteral(const Token &token);
+    void copy(const Token &token) { m_out.append(token.text(m_text)); }
+    QString unquoted(const Token &token) const;
+    bool isCteName(const QString &name) const;
+    bool followedByParen(qsizetype from) const;
+
+    const QString &m_text;
+    const std::function<QString(const QString &)> &m_resolve;
+    QString m_out;
+    QStringList m_tables;
+    QStringList m_cteNames;
+    qsizetype m_pos = 0;
+    State m_state = State::Normal;
+    bool m_fromList = false;         // the current table reference belongs to a FROM list
+    bool m_subqueryAllowed = false;  // "(" after FROM may open a subquery
+    bool m_skipConflictWord = false; // UPDATE OR <word> <table>
+    QString m_keyword;
+    int m_depth = 0;
+    int m_cteDepth = -1;
+    QList<int> m_fromParens; // depths at which a "(" opened in a FROM list
+    Token m_previous;
+};
+
+qsizetype Translator::quotedEnd(qsizetype open, char16_t close, bool doubledEscape) {
+    const qsizetype n = m_text.size();
+    for (qsizetype i = open + 1; i < n; ++i) {
+        if (m_text.at(i).unicode() != close)
+            continue;
+        if (doubledEscape && i + 1 < n && m_text.at(i + 1).unicode() == close) {
+            ++i;
+            continue;
+        }
+        return i + 1;
+    }
+    return -1;
+}
+
+void Translator::fail(const QString &what, qsizetype index) const {
+    // Report the position in characters as a user counts them, not in UTF-16 units.
+    qsizetype position = 1;
+    for (qsizetype i = 0; i < index && i < m_text.size(); ++i) {
+        if (!m_text.at(i).isLowSurrogate())
+            ++position;
+    }
+    throw EngineError(what.arg(position));
+}
+
+void Translator::copyGap() {
+    const qsizetype n = m_text.size();
+    while (m_pos < n) {
+        const QChar c = m_text.at(m_pos);
+        const QChar d = m_pos + 1 < n ? m_text.at(m_pos + 1) : QChar();
+        qsizetype end = m_pos;
+        if (isSpace(c)) {
+            end = m_pos + 1;
+            while (end < n && isSpace(m_text.at(end)))
+                ++end;
+        } else if (c == u'-' && d == u'-') {
+            end = m_text.indexOf(u'\n', m_pos);
+            end = end < 0 ? n : end;
+        } else if (c == u'/' && d == u'*') {
+            end = m_text.indexOf(QLatin1StringView("*/"), m_pos + 2);
+            if (end < 0)
+                fail(
+                    QStringLiteral("Unterminated comment: the /* at position %1 has no closing */"),
+                    m_pos);
+            end += 2;
+        } else {
+            return;
+        }
+        m_out.append(QStringView(m_text).sliced(m_pos, end - m_pos));
+        m_pos = end;
+    }
+}
+
+Translator::Token Translator::next() {
+    copyGap();
+    Token token;
+    token.begin = m_pos;
+    const qsizetype n = m_text.size();
+    if (m_pos >= n) {
+        token.end = n;
+        return token;
+    }
+    const char16_t c = m_text.at(m_pos).unicode();
+    qsizetype end = m_pos + 1;
+    switch (c) {
+    case u'"':
+        token.kind = Kind::DoubleQuoted;
+        end = quotedEnd(m_pos, u'"', true);
+        if (end < 0)
+            fail(QStringLiteral("Unterminated text: the \" at position %1 has no closing \""),
+                 m_pos);
+        break;
+    case u'\'':
+        token.kind = Kind::SingleQuoted;
+        end = quotedEnd(m_pos, u'\'', true);
+        if (end < 0)
+            fail(QStringLiteral("Unterminated text: the ' at position %1 has no closing '"), m_pos);
+        break;
+    case u'[':
+        token.kind = Kind::Bracketed;
+        end = quotedEnd(m_pos, u']', false);
+        if (end < 0)
+            fail(QStringLiteral("Unterminated name: the [ at position %1 has no closing ]"), m_pos);
+        break;
+    case u'`':
+        token.kind = Kind::Backticked;
+        end = quotedEnd(m_pos, u'`', true);
+        if (end < 0)
+            fail(QStringLiteral("Unterminated name: the ` at position %1 has no closing `"), m_pos);
+        break;
+    default:
+        if (isWordChar(QChar(c))) {
+            token.kind = Kind::Word;
+            while (end < n && isWordChar(m_text.at(end)))
+                ++end;
+        } else {
+            token.kind = Kind::Symbol;
+        }
+    }
+    token.end = end;
+    m_pos = end;
+    return token;
+}
+
+QString Translator::unquoted(const Token &token) const {
+    const QStringView inner = token.text(m_text).sliced(1, token.end - token.begin - 2);
+    switch (token.kind) {
+    case Kind::DoubleQuoted:
+        return inner.toString().replace(QLatin1StringView("\"\""), QLatin1StringView("\""));
+    case Kind::SingleQuoted:
+        return inner.toString().replace(QLatin1StringView("''"), QLatin1StringView("'"));
+    case Kind::Backticked:
+        return inner.toString().replace(QLatin1StringView("``"), QLatin1StringView("`"));
+    default:
+        return inner.toString();
+    }
+}
+
+void Translator::emitLiteral(const Token &token) {
+    m_out.append(u'\'');
+    for (qsizetype i = token.begin + 1; i < token.end - 1; ++i) {
+        const QChar c = m_text.at(i);
+        if (c == u'"') {
+            ++i; // the second quote of a doubled pair
+        } else if (c == u'\'') {
+            m_out.append(u'\'');
+        }
+        m_out.append(c);
+    }
+    m_out.append(u'\'');
+}
+
+bool Translator::isCteName(const QString &name) const {
+    return m_cteNames.contains(name, Qt::CaseInsensitive);
+}
+
+bool Translator::followedByParen(qsizetype from) const {
+    while (from < m_text.size() && isSpace(m_text.at(from)))
+        ++from;
+    return from < m_text.size() && m_text.at(from) == u'(';
+}
+
+void Translator::emitTable(const QString &name) {
+    m_out.append(m_resolve(name));
+    m_tables.append(name);
+}
+
+void Translator::handleTable(const Token &token) {
+    const QStringView text = token.text(m_text);
+    if (token.kind == Kind::Word && m_skipConflictWord) {
+        copy(token);
+        m_skipConflictWord = false;
+        return;
+    }
+    if (token.kind == Kind::Word && m_keyword == u"UPDATE" && is(text, QLatin1StringView("OR"))) {
+        copy(token);
+        m_skipConflictWord = true;
+        return;
+    }
+    if (token.isSymbol(m_text, u'(') && m_subqueryAllowed) {
+        // A subquery or a parenthesised join: the name, if any, comes after the parenthesis.
+        copy(token);
+        m_fromParens.append(m_depth);
+        ++m_depth;
+        return;
+    }
+    if (token.kind == Kind::Word && m_subqueryAllowed &&
+        (is(text, QLatin1StringView("SELECT")) || is(text, QLatin1StringView("VALUES")) ||
+         is(text, QLatin1StringView("WITH")))) {
+        m_state = State::Normal;
+        handleNormal(token);
+        return;
+    }
+    const bool quoted = token.kind == Kind::DoubleQuoted || token.kind == Kind::SingleQuoted ||
+                        token.kind == Kind::Bracketed || token.kind == Kind::Backticked;
+    const bool bareName = token.kind == Kind::Word && !isClauseWord(text);
+    if (!quoted && !bareName) {
+        fail(QStringLiteral("Table name missing after %1 at position %2").arg(m_keyword),
+             token.begin);
+    }
+    if (quoted) {
+        emitTable(unquoted(token));
+    } else {
+        // A bare name runs on over dots: "floratab.db" names the file, not a schema.
+        qsizetype end = token.end;
+        while (end + 1 < m_text.size() && m_text.at(end) == u'.' &&
+               isWordChar(m_text.at(end + 1))) {
+            ++end;
+            while (end < m_text.size() && isWordChar(m_text.at(end)))
+                ++end;
+        }
+        m_pos = end;
+        const QString name = m_text.sliced(token.begin, end - token.begin);
+        if (isCteName(name) || (m_fromList && followedByParen(end))) {
+            // A common table expression or a table-valued function: SQLite's own business.
+            m_out.append(name);
+        } else {
+            emitTable(name);
+        }
+    }
+    m_state = State::AfterTable;
+}
+
+void Translator::handleNormal(const Token &token) {
+    const QStringView text = token.text(m_text);
+    switch (token.kind) {
+    case Kind::DoubleQuoted:
+        emitLiteral(token);
+        return;
+    case Kind::Symbol:
+        copy(token);
+        if (token.isSymbol(m_text, u'(')) {
+            ++m_depth;
+        } else if (token.isSymbol(m_text, u')')) {
+            --m_depth;
+            if (!m_fromParens.isEmpty() && m_fromParens.last() == m_depth) {
+                // "(SELECT ...) AS s, Floratab": the list goes on after the subquery.
+                m_fromParens.removeLast();
+                m_state = State::AfterTable;
+                m_fromList = true;
+            } else if (m_cteDepth >= 0 && m_depth == m_cteDepth) {
+                m_state = State::AfterCte;
+            }
+        } else if (token.isSymbol(m_text, u';')) {
+            m_cteNames.clear();
+            m_cteDepth = -1;
+            m_fromParens.clear();
+            m_depth = 0;
+        }
+        return;
+    case Kind::Word:
+        break;
+    default:
+        copy(token);
+        return;
+    }
+    copy(token);
+    const bool afterWord = m_previous.kind == Kind::Word;
+    const QStringView previous = afterWord ? m_previous.text(m_text) : QStringView();
+    auto expectTable = [&](const char *keyword, bool fromList, bool subquery) {
+        m_state = State::Table;
+        m_keyword = QString::fromLatin1(keyword);
+        m_fromList = fromList;
+        m_subqueryAllowed = subquery;
+        m_skipConflictWord = false;
+    };
+    if (is(text, QLatin1StringView("FROM"))) {
+        // "a IS DISTINCT FROM b" compares values; no table follows.
+        if (!is(previous, QLatin1StringView("DISTINCT")))
+            expectTable("FROM", true, true);
+    } else if (is(text, QLatin1StringView("JOIN"))) {
+        expectTable("JOIN", true, true);
+    } else if (is(text, QLatin1StringView("INTO"))) {
+        expectTable("INTO", false, false);
+    } else if (is(text, QLatin1StringView("UPDATE"))) {
+        // Not in "ON CONFLICT DO UPDATE", "ON UPDATE CASCADE" or a trigger's "AFTER UPDATE OF".
+        if (!is(previous, QLatin1StringView("DO")) && !is(previous, QLatin1StringView("ON")) &&
+            !is(previous, QLatin1StringView("AFTER")) &&
+            !is(previous, QLatin1StringView("BEFORE")) && !is(previous, QLatin1StringView("OF")))
+            expectTable("UPDATE", false, false);
+    } else if (is(text, QLatin1StringView("WITH"))) {
+        m_state = State::CteName;
+    }
+}
+
+void Translator::handle(const Token &token) {
+    const QStringView text = token.text(m_text);
+    switch (m_state) {
+    case State::Normal:
+        handleNormal(token);
+        return;
+    case State::Table:
+        handleTable(token);
+        return;
+    case State::AfterTable:
+    case State::AfterAlias:
+        if (token.isSymbol(m_text, u',') && m_fromList) {
+            copy(token);
+            m_state = State::Table;
+            m_subqueryAllowed = true;
+            return;
+        }
+        if (m_state == State::AfterTable) {
+            if (token.kind == Kind::Word && is(text, QLatin1StringView("AS"))) {
+                copy(token);
+                m_state = State::AfterAs;
+                return;
+            }
+            if ((token.kind == Kind::Word && !isClauseWord(text)) ||
+                token.kind == Kind::DoubleQuoted || token.kind == Kind::Bracketed ||
+                token.kind == Kind::Backticked) {
+                copy(token); // an alias, quoted or not, stays a name
+                m_state = State::AfterAlias;
+                return;
+            }
+        }
+        m_state = State::Normal;
+        handleNormal(token);
+        return;
+    case State::AfterAs:
+        if (token.kind == Kind::DoubleQuoted || token.kind == Kind::Word ||
+            token.kind == Kind::Bracketed || token.kind == Kind::Backticked) {
+            copy(token);
+            m_state = State::AfterAlias;
+            return;
+        }
+        m_state = State::Normal;
+        handleNormal(token);
+        return;
+    case State::CteName:
+        if (token.kind == Kind::Word && is(text, QLatin1StringView("RECURSIVE"))) {
+            copy(token);
+            return;
+        }
+        if (token.kind == Kind::Word || token.kind == Kind::DoubleQuoted ||
+            token.kind == Kind::Bracketed || token.kind == Kind::Backticked) {
+            copy(token); // the name of a common table expression is a name, never a literal
+            m_cteNames.append(token.kind == Kind::Word ? text.toString() : unquoted(token));
+            m_cteDepth = m_depth;
+        }
+        m_state = State::Normal;
+        if (token.kind != Kind::Word && token.kind != Kind::DoubleQuoted &&
+            token.kind != Kind::Bracketed && token.kind != Kind::Backticked)
+            handleNormal(token);
+        return;
+    case State::AfterCte:
+        m_state = State::Normal;
+        if (token.isSymbol(m_text, u',')) {
+            copy(token);
+            m_state = State::CteName;
+            return;
+        }
+        if (!(token.kind == Kind::Word && is(text, QLatin1StringView("AS"))))
+            m_cteDepth = -1; // the WITH clause is over; its names stay known
+        handleNormal(token);
+        return;
+    }
+}
+
+LocalSqlTranslation Translator::run() {
+    for (;;) {
+        const Token token = next();
+        if (token.kind == Kind::End) {
+            if (m_state == State::Table)
+                fail(QStringLiteral("Table name missing after %1 at position %2").arg(m_keyword),
+                     token.begin);
+            break;
+        }
+        handle(token);
+        m_previous = token;
+    }
+    return {m_out, m_tables};
+}
+
+} // namespace
+
+LocalSqlTranslation
+translateLocalSql(const QString &statement,
+                  const std::function<QString(const QString &tableName)> &resolveTable) {
+    return Translator(statement, resolveTable).run();
+}
+
+} // namespace florasta::engine

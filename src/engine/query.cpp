@@ -1,0 +1,150 @@
+#include "query.h"
+
+#include "connection.h"
+#include "databasefile.h"
+#include "engineerror.h"
+#include "field.h"
+#include "localsql.h"
+#include "statement.h"
+#include "tableschema.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+namespace florasta::engine {
+
+Query::Query(Session &session)
+    : m_session(session) {}
+
+Query::~Query() {
+    close();
+}
+
+void Query::setSql(const QStringList &lines) {
+    close();
+    m_sql = lines;
+}
+
+void Query::open() {
+    if (isActive())
+        return;
+    const QString text = m_sql.join(QLatin1Char('\n'));
+    if (text.trimmed().isEmpty())
+        throw EngineError(QStringLiteral("The query has no statement"));
+    const QString directory = m_session.databaseDirectory(m_databaseName);
+    auto connection = Connection::openMemory(QStringLiteral("database ") + directory);
+
+    // Each table file is attached once, under a schema name of its own.
+    QHash<QString, QString> schemas;
+    QStringList files;
+    const auto resolve = [&](const QString &name) {
+        const QString path = findTableFile(directory, name);
+        checkTableFile(path);
+        const QString key = QFileInfo(path).canonicalFilePath();
+        QString schema = schemas.value(key);
+        if (schema.isEmpty()) {
+            schema = QStringLiteral("t%1").arg(schemas.size() + 1);
+            connection->attach(path, schema);
+            schemas.insert(key, schema);
+            files.append(path);
+        }
+        return sqlIdentifier(schema) + QLatin1Char('.') +
+               sqlIdentifier(QFileInfo(path).completeBaseName());
+    };
+    const LocalSqlTranslation translation = translateLocalSql(text, resolve);
+    if (!files.isEmpty())
+        connection->setLocation(QStringLiteral("file ") + files.join(QStringLiteral(", ")));
+
+    auto statement = std::make_unique<Statement>(*connection, translation.sql);
+    if (statement->hasFurtherStatement())
+        throw EngineError(QStringLiteral("The query holds more than one statement (%1)")
+                              .arg(connection->location()));
+    if (statement->columnCount() == 0)
+        throw EngineError(QStringLiteral("The query's statement returns no rows (%1)")
+                              .arg(connection->location()));
+    QStringList names, types;
+    for (int i = 0; i < statement->columnCount(); ++i) {
+        names.append(statement->columnName(i));
+        types.append(statement->columnDeclaredType(i));
+    }
+    m_connection = std::move(connection);
+    m_statement = std::move(statement);
+    m_names = names;
+    m_declaredTypes = types;
+    m_row = -1;
+    try {
+        step();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Query::close() {
+    m_statement.reset(); // before its connection
+    m_connection.reset();
+    m_names.clear();
+    m_declaredTypes.clear();
+    m_row = -1;
+    m_eof = true;
+}
+
+void Query::step() {
+    // A finished statement holds no lock, so the tables can be written while the query stays
+    // open on its result.
+    m_eof = !m_statement->step();
+    if (!m_eof)
+        ++m_row;
+}
+
+void Query::first() {
+    if (!isActive())
+        throw EngineError(QStringLiteral("The query is not open"));
+    if (m_row == 0)
+        return;
+    m_statement->reset();
+    m_row = -1;
+    step();
+}
+
+void Query::next() {
+    if (!isActive())
+        throw EngineError(QStringLiteral("The query is not open"));
+    if (!m_eof)
+        step();
+}
+
+int Query::fieldIndex(const QString &name) const {
+    for (int i = 0; i < m_names.size(); ++i) {
+        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int Query::checkedField(const QString &name) const {
+    if (!isActive())
+        throw EngineError(QStringLiteral("The query is not open"));
+    const int index = fieldIndex(name);
+    if (index < 0)
+        throw EngineError(QStringLiteral("Field %1 not found in the query's result (%2)")
+                              .arg(name, m_connection->location()));
+    if (m_eof)
+        throw EngineError(QStringLiteral("The query has no current row"));
+    return index;
+}
+
+SqlValue Query::fieldValue(const QString &name) const {
+    return m_statement->value(checkedField(name));
+}
+
+QString Query::fieldText(const QString &name) const {
+    const int index = checkedField(name);
+    int size = 0;
+    const QString &type = m_declaredTypes[index];
+    // An expression has no declared type; its text is read as a text column's would be.
+    const FieldKind kind = type.isEmpty() ? FieldKind::Text : fieldKindOf(type, false, &size);
+    return valueText(m_statement->value(index), kind);
+}
+
+} // namespace florasta::engine

@@ -1,0 +1,187 @@
+#include "session.h"
+
+#include "connection.h"
+#include "engineerror.h"
+#include "platform/registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace florasta::engine {
+
+namespace {
+
+const QString engineKey = QStringLiteral("SOFTWARE\\Borland\\Database Engine");
+const QString configValue = QStringLiteral("CONFIGFILE01");
+
+} // namespace
+
+Session &Session::defaultSession() {
+    static Session session;
+    return session;
+}
+
+Session::Session()
+    : Session(configFilePathFromRegistry()) {}
+
+Session::Session(const QString &configFilePath)
+    : m_configFilePath(configFilePath) {}
+
+Session::~Session() = default;
+
+QString Session::configFilePathFromRegistry() {
+    using platform::Registry;
+    QString path;
+    try {
+        Registry registry(platform::RootKey::LocalMachine);
+        if (registry.openKey(engineKey, false, Registry::Access::Read))
+            path = registry.readString(configValue);
+    } catch (const Error &) {
+        path.clear(); // a value of another type names no file
+    }
+    if (path.isEmpty())
+        path = platform::registryDirectory() + QStringLiteral("/idapi32.cfg");
+    return path;
+}
+
+void Session::load() const {
+    if (m_loaded)
+        return;
+    QFile file(m_configFilePath);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            throw EngineError(QStringLiteral("Cannot read the engine configuration file %1: %2")
+                                  .arg(m_configFilePath, file.errorString()));
+        m_config = EngineConfig::parse(file.readAll());
+    }
+    m_loaded = true;
+}
+
+const Session::Alias *Session::sessionAlias(const QString &name) const {
+    for (const Alias &alias : m_sessionAliases) {
+        if (alias.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &alias;
+    }
+    return nullptr;
+}
+
+QStringList Session::aliasNames() const {
+    load();
+    QStringList names = m_config.aliasNames();
+    for (const Alias &alias : m_sessionAliases)
+        names.append(alias.name);
+    return names;
+}
+
+bool Session::isAlias(const QString &name) const {
+    load();
+    return sessionAlias(name) || m_config.hasAlias(name);
+}
+
+QString Session::aliasPath(const QString &name) const {
+    if (!isAlias(name))
+        throw EngineError(QStringLiteral("Unknown alias: %1").arg(name));
+    if (const Alias *alias = sessionAlias(name))
+        return alias->path;
+    return m_config.aliasValue(name, QStringLiteral("PATH"));
+}
+
+QString Session::aliasDriver(const QString &name) const {
+    if (!isAlias(name))
+        throw EngineError(QStringLiteral("Unknown alias: %1").arg(name));
+    if (const Alias *alias = sessionAlias(name))
+        return alias->driver;
+    return m_config.aliasValue(name, QStringLiteral("DEFAULT DRIVER"));
+}
+
+void Session::deleteAlias(const QString &name) {
+    if (!isAlias(name))
+        throw EngineError(QStringLiteral("Unknown alias: %1").arg(name));
+    m_sessionAliases.removeIf(
+        [&](const Alias &alias) { return alias.name.compare(name, Qt::CaseInsensitive) == 0; });
+    if (m_config.removeAlias(name))
+        m_pending.append(PendingChange{false, Alias{name, {}, {}}});
+}
+
+void Session::addStandardAlias(const QString &name, const QString &path, const QString &driver) {
+    if (name.trimmed().isEmpty())
+        throw EngineError(QStringLiteral("An alias needs a name"));
+    if (isAlias(name))
+        throw EngineError(QStringLiteral("Duplicate alias name: %1").arg(name));
+    const Alias alias{name, path, driver};
+    if (m_mode & Persistent) {
+        m_config.setStandardAlias(name, path, driver);
+        m_pending.append(PendingChange{true, alias});
+    } else {
+        m_sessionAliases.append(alias);
+    }
+}
+
+void Session::saveConfigFile() {
+    load();
+    const auto failure = [this](const QString &reason) {
+        return EngineError(QStringLiteral("Cannot save the engine configuration file %1: %2")
+                               .arg(m_configFilePath, reason));
+    };
+    // Another program may have changed the file since we read it: apply our changes to the
+    // file as it is now, so its entries survive.
+    EngineConfig current;
+    QFile existing(m_configFilePath);
+    if (existing.exists()) {
+        if (!existing.open(QIODevice::ReadOnly))
+            throw failure(existing.errorString());
+        current = EngineConfig::parse(existing.readAll());
+    }
+    for (const PendingChange &change : std::as_const(m_pending)) {
+        if (change.add)
+            current.setStandardAlias(change.alias.name, change.alias.path, change.alias.driver);
+        else
+            current.removeAlias(change.alias.name);
+    }
+    if (!QDir().mkpath(QFileInfo(m_configFilePath).absolutePath()))
+        throw failure(QStringLiteral("its directory cannot be created"));
+    QSaveFile file(m_configFilePath);
+    if (!file.open(QIODevice::WriteOnly))
+        throw failure(file.errorString());
+    file.write(current.serialize());
+    if (!file.commit())
+        throw failure(file.errorString());
+    m_config = current;
+    m_pending.clear();
+}
+
+QString Session::databaseDirectory(const QString &databaseName) const {
+    if (databaseName.isEmpty())
+        throw EngineError(QStringLiteral("No database name is set"));
+    if (isAlias(databaseName))
+        return QDir::cleanPath(aliasPath(databaseName));
+    const QFileInfo info(databaseName);
+    if (databaseName.contains(QLatin1Char('/')) || info.isDir())
+        return QDir::cleanPath(databaseName);
+    throw EngineError(QStringLiteral("Unknown database: %1 is neither an alias nor a directory")
+                          .arg(databaseName));
+}
+
+std::shared_ptr<Connection> Session::connection(const QString &tableFile) {
+    const QFileInfo info(tableFile);
+    const QString key = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+    auto it = m_connections.find(key);
+    if (it != m_connections.end())
+        return *it;
+    std::shared_ptr<Connection> connection = Connection::openFile(tableFile);
+    m_connections.insert(key, connection);
+    return connection;
+}
+
+void Session::dropConnections() {
+    for (auto it = m_connections.begin(); it != m_connections.end();) {
+        if (it->use_count() == 1)
+            it = m_connections.erase(it);
+        else
+            ++it;
+    }
+}
+
+} // namespace florasta::engine

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "engineconfig.h"
+
+#include <QFlags>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+
+namespace florasta::engine {
+
+class Connection;
+
+// The engine session: the aliases of the engine configuration file and the connections the
+// tables share. One default session serves the program; tests construct their own.
+class Session {
+public:
+    enum ConfigModeFlag {
+        Virtual = 0x1,
+        Persistent = 0x2, // aliases added now are written by saveConfigFile()
+        SessionOnly = 0x4,
+    };
+    Q_DECLARE_FLAGS(ConfigModes, ConfigModeFlag)
+    static constexpr ConfigModeFlag AllModes = ConfigModeFlag(Virtual | Persistent | SessionOnly);
+
+    static Session &defaultSession();
+
+    // The configuration file named by the registry (configFilePathFromRegistry()).
+    Session();
+    explicit Session(const QString &configFilePath);
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    // The value "CONFIGFILE01" of HKEY_LOCAL_MACHINE\SOFTWARE\Borland\Database Engine. When the
+    // key or the value is missing or empty: "idapi32.cfg" in the registry directory, so a fresh
+    // installation keeps its aliases beside its registry files.
+    static QString configFilePathFromRegistry();
+    QString configFilePath() const { return m_configFilePath; }
+
+    ConfigModes configMode() const { return m_mode; }
+    void setConfigMode(ConfigModes mode) { m_mode = mode; }
+
+    // Alias names compare without regard to letter case. The file is read on first use;
+    // an unreadable file raises EngineError naming it.
+    QStringList aliasNames() const;
+    bool isAlias(const QString &name) const;
+    QString aliasPath(const QString &name) const;   // raises when absent
+    QString aliasDriver(const QString &name) const; // raises when absent
+    void deleteAlias(const QString &name);          // raises when absent
+    // Raises when an alias of that name exists.
+    void addStandardAlias(const QString &name, const QString &path,
+                          const QString &driver = QStringLiteral("PARADOX"));
+    // Writes the persistent aliases, merged into the file as it is now on disk, atomically.
+    // Raises EngineError naming the file when it cannot be written.
+    void saveConfigFile();
+
+    // The directory of a database: an alias's path, or the name itself when it is a directory
+    // path (with or without a trailing separator). Raises EngineError otherwise.
+    QString databaseDirectory(const QString &databaseName) const;
+
+    // The shared connection to a table file, opened on first use and kept while the session
+    // lives, so tables on the same file share one connection and see each other's posts.
+    std::shared_ptr<Connection> connection(const QString &tableFile);
+    // Closes every cached connection that no open table uses.
+    void dropConnections();
+    int connectionCount() const { return int(m_connections.size()); }
+
+private:
+    struct Alias {
+        QString name, path, driver;
+    };
+    struct PendingChange {
+        bool add;
+        Alias alias;
+    };
+    void load() const;
+    const Alias *sessionAlias(const QString &name) const;
+
+    QString m_configFilePath;
+    ConfigModes m_mode = AllModes;
+    mutable bool m_loaded = false;
+    mutable EngineConfig m_config;    // persistent aliases as this session sees them
+    QVector<PendingChange> m_pending; // persistent changes not yet saved
+    QVector<Alias> m_sessionAliases;  // aliases added without the persistent mode
+    QHash<QString, std::shared_ptr<Connection>> m_connections;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Session::ConfigModes)
+
+} // namespace florasta::engine

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "field.h"
+#include "keyset.h"
+#include "session.h"
+#include "tableschema.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace florasta::engine {
+
+class Connection;
+class DataLink;
+
+// A cursor over one table file of a database: the current record in the order of the current
+// index, and its edit state.
+//
+// Database name: an alias of the session or a directory path (with or without a trailing
+// separator). Table name: "Floratab.db", or "Floratab" for the same file; the file holds the
+// SQLite table named after the file.
+//
+// States: Inactive (closed), Browse, Edit, Insert. Every operation but open, close, emptyTable
+// and the name setters raises EngineError while the table is closed. Leaving a record (a move,
+// a key search, insert, refresh, a change of index) first ends an edit: pending control text
+// is written, then a modified record is posted and an unmodified one cancelled. Closing
+// discards an unposted edit.
+class Table : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    explicit Table(Session &session = Session::defaultSession(), QObject *parent = nullptr);
+    ~Table() override;
+
+    // Set while closed; raise EngineError while open.
+    void setDatabaseName(const QString &name);
+    const QString &databaseName() const { return m_databaseName; }
+    void setTableName(const QString &name);
+    const QString &tableName() const { return m_tableName; }
+    // The table file the names lead to now; raises EngineError for an unknown database.
+    QString tableFilePath() const;
+
+    // "" follows the record number; else the name of a one-column index of the table, letter
+    // case ignored. On an open table the current record stays current; an unknown name raises
+    // EngineError and leaves the index unchanged.
+    void setIndexName(const QString &name);
+    const QString &indexName() const { return m_indexName; }
+
+    // No effect when open. Raises EngineError naming the file when it is missing, not a
+    // database, truncated, or lacks the table or the index. Positions on the first record.
+    void open();
+    void close();
+    bool isActive() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+
+    int fieldCount() const { return int(m_fields.size()); }
+    Field *field(int index) const { return m_fields.at(index).get(); }
+    Field *findField(const QString &name) const;   // letter case ignored; null when absent
+    Field *fieldByName(const QString &name) const; // raises EngineError when absent
+    QStringList fieldNames() const;
+
+    void first();
+    void prior();
+    void next();
+    void last();
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    bool isEmpty() const { return !m_current && m_state != State::Insert; }
+    // The current record's number, -1 when there is none (empty table, a new record).
+    qint64 recordNumber() const;
+
+    // No effect while editing or inserting; on an empty table it starts a new record.
+    void edit();
+    void insert();
+    void append() { insert(); }
+    // Stores the record inside a transaction; on failure raises EngineError and the record
+    // stays in its edit state. No effect while browsing.
+    void post();
+    void cancel();
+    void deleteRecord();
+    void refresh();
+    bool isModified() const { return m_modified; }
+    // Asks every link to write its pending text into the record.
+    void updateRecord();
+    // Ends an edit as a move does: posts a modified record, cancels an unmodified one.
+    void checkBrowseMode();
+
+    // Makes the first record (in index order) whose current-index key equals `key` current and
+    // returns true; otherwise keeps the position and returns false.
+    bool findKey(const QString &key);
+    // Deletes every record, open or closed.
+    void emptyTable();
+
+    // For fields and links.
+    const SqlValue &recordValue(int column);
+    void setRecordValue(int column, const SqlValue &value);
+    void addLink(DataLink *link);
+    void removeLink(DataLink *link);
+
+private:
+    void checkActive() const;
+    EngineError failure(const QString &what) const;
+    std::unique_ptr<Keyset> makeKeyset(const QString &indexName) const;
+    void setCurrent(const std::optional<Row> &row);
+    void clearBuffer();
+    void writeRecord();
+    void executeDelete(Connection &connection, const QString &sql, qint64 rowid = -1);
+    void setState(State state);
+    void notifyActive();
+    void notifyRecord(Field *field = nullptr);
+    template <typename F> void forEachLink(F &&call);
+
+    Session &m_session;
+    QString m_databaseName;
+    QString m_tableName;
+    QString m_indexName;
+    State m_state = State::Inactive;
+    bool m_bof = true;
+    bool m_eof = true;
+    bool m_modified = false;
+
+    QString m_filePath;
+    std::shared_ptr<Connection> m_connection;
+    std::optional<TableSchema> m_schema;
+    std::unique_ptr<Keyset> m_keyset;
+    std::vector<std::unique_ptr<Field>> m_fields;
+    QString m_selectList;
+    QVector<int> m_rowPosition; // per column: position in a keyset row, -1 for graphic columns
+
+    std::optional<Row> m_current;      // the record as stored
+    std::optional<Row> m_beforeInsert; // current record when the insert began
+    QVector<SqlValue> m_buffer;        // the record as edited, per column
+    QVector<bool> m_loaded;            // graphic values are read on demand
+    QVector<bool> m_changed;
+
+    QList<DataLink *> m_links;
+};
+
+} // namespace florasta::engine

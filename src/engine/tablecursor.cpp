@@ -1,0 +1,296 @@
+// The moves and edits of a table cursor; table.cpp opens, closes and holds the record.
+#include "connection.h"
+#include "databasefile.h"
+#include "engineerror.h"
+#include "statement.h"
+#include "table.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace florasta::engine {
+
+void Table::checkBrowseMode() {
+    checkActive();
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    updateRecord();
+    if (m_modified)
+        writeRecord();
+    else
+        cancel();
+}
+
+void Table::first() {
+    checkBrowseMode();
+    setCurrent(m_keyset->first());
+    m_bof = true;
+    m_eof = !m_current;
+    notifyRecord();
+}
+
+void Table::last() {
+    checkBrowseMode();
+    setCurrent(m_keyset->last());
+    m_eof = true;
+    m_bof = !m_current;
+    notifyRecord();
+}
+
+void Table::next() {
+    checkBrowseMode();
+    if (!m_current)
+        return;
+    if (auto row = m_keyset->next(m_keyset->positionOf(*m_current))) {
+        setCurrent(row);
+        m_bof = m_eof = false;
+        notifyRecord();
+    } else {
+        m_eof = true;
+    }
+}
+
+void Table::prior() {
+    checkBrowseMode();
+    if (!m_current)
+        return;
+    if (auto row = m_keyset->prior(m_keyset->positionOf(*m_current))) {
+        setCurrent(row);
+        m_bof = m_eof = false;
+        notifyRecord();
+    } else {
+        m_bof = true;
+    }
+}
+
+void Table::edit() {
+    checkActive();
+    if (m_state == State::Edit || m_state == State::Insert)
+        return;
+    if (!m_current) {
+        insert();
+        return;
+    }
+    // Edit what is stored now, not what was read when the cursor arrived.
+    const auto row = m_keyset->byRowid(m_current->at(0).integer);
+    if (!row)
+        throw failure(QStringLiteral("Record %1 no longer exists").arg(m_current->at(0).integer));
+    const bool changed = *row != *m_current;
+    setCurrent(row);
+    setState(State::Edit);
+    if (changed)
+        notifyRecord();
+}
+
+void Table::insert() {
+    checkBrowseMode();
+    m_beforeInsert = m_current;
+    m_current.reset();
+    clearBuffer();
+    setState(State::Insert);
+    notifyRecord();
+}
+
+void Table::post() {
+    checkActive();
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    updateRecord();
+    writeRecord();
+}
+
+void Table::writeRecord() {
+    const QString table = sqlIdentifier(m_schema->table());
+    QStringList columns;
+    QVector<SqlValue> values;
+    for (int i = 0; i < m_buffer.size(); ++i) {
+        if (m_changed[i]) {
+            columns.append(sqlIdentifier(m_fields[i]->name()));
+            values.append(m_buffer[i]);
+        }
+    }
+    qint64 rowid = m_current ? m_current->at(0).integer : -1;
+    try {
+        Connection::Transaction transaction(*m_connection);
+        if (m_state == State::Insert) {
+            QString sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
+            if (!columns.isEmpty()) {
+                QStringList marks;
+                for (int i = 1; i <= columns.size(); ++i)
+                    marks.append(QStringLiteral("?%1").arg(i));
+                sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(table, columns.join(QStringLiteral(", ")),
+                               marks.join(QStringLiteral(", ")));
+            }
+            Statement &insert = m_connection->cached(sql);
+            Statement::Use use(insert);
+            for (int i = 0; i < values.size(); ++i)
+                insert.bind(i + 1, values[i]);
+            insert.step();
+            rowid = sqlite3_last_insert_rowid(m_connection->handle());
+        } else if (!columns.isEmpty()) {
+            QStringList assignments;
+            for (int i = 0; i < columns.size(); ++i)
+                assignments.append(QStringLiteral("%1 = ?%2").arg(columns[i]).arg(i + 1));
+            const QString sql =
+                QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
+                    .arg(table, assignments.join(QStringLiteral(", ")), m_schema->rowidExpression())
+                    .arg(columns.size() + 1);
+            Statement &update = m_connection->cached(sql);
+            Statement::Use use(update);
+            for (int i = 0; i < values.size(); ++i)
+                update.bind(i + 1, values[i]);
+            update.bindInt64(int(values.size()) + 1, rowid);
+            update.step();
+            if (sqlite3_changes(m_connection->handle()) != 1)
+                throw EngineError(QStringLiteral("Record %1 no longer exists").arg(rowid));
+        }
+        transaction.commit();
+    } catch (const EngineError &error) {
+        throw EngineError(QStringLiteral("Cannot post the record to table %1: %2")
+                              .arg(m_schema->table(), error.message()));
+    }
+    m_beforeInsert.reset();
+    setCurrent(m_keyset->byRowid(rowid));
+    m_bof = m_eof = false;
+    setState(State::Browse);
+    notifyRecord();
+}
+
+void Table::cancel() {
+    checkActive();
+    if (m_state == State::Browse)
+        return;
+    if (m_state == State::Insert) {
+        m_current = m_beforeInsert;
+        m_beforeInsert.reset();
+    }
+    setCurrent(m_current);
+    setState(State::Browse);
+    notifyRecord();
+}
+
+void Table::executeDelete(Connection &connection, const QString &sql, qint64 rowid) {
+    try {
+        Connection::Transaction transaction(connection);
+        Statement statement(connection, sql);
+        if (rowid >= 0)
+            statement.bindInt64(1, rowid);
+        statement.step();
+        transaction.commit();
+    } catch (const EngineError &error) {
+        throw EngineError(QStringLiteral("Cannot delete from table %1: %2")
+                              .arg(QFileInfo(m_tableName).completeBaseName(), error.message()));
+    }
+}
+
+void Table::deleteRecord() {
+    checkActive();
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (!m_current)
+        throw failure(QStringLiteral("Cannot delete from an empty table"));
+    const Position position = m_keyset->positionOf(*m_current);
+    executeDelete(*m_connection,
+                  QStringLiteral("DELETE FROM %1 WHERE %2 = ?1")
+                      .arg(sqlIdentifier(m_schema->table()), m_schema->rowidExpression()),
+                  position.rowid);
+    auto row = m_keyset->next(position);
+    m_bof = false;
+    m_eof = !row;
+    if (!row)
+        row = m_keyset->prior(position);
+    if (!row)
+        m_bof = m_eof = true;
+    setCurrent(row);
+    setState(State::Browse);
+    notifyRecord();
+}
+
+void Table::refresh() {
+    checkBrowseMode();
+    std::optional<Row> row;
+    if (m_current) {
+        const Position position = m_keyset->positionOf(*m_current);
+        row = m_keyset->byRowid(position.rowid);
+        if (!row)
+            row = m_keyset->next(position);
+        if (!row)
+            row = m_keyset->prior(position);
+    } else {
+        row = m_keyset->first();
+    }
+    setCurrent(row);
+    if (!row)
+        m_bof = m_eof = true;
+    notifyRecord();
+}
+
+void Table::setIndexName(const QString &name) {
+    if (!isActive()) {
+        m_indexName = name;
+        return;
+    }
+    checkBrowseMode();
+    m_keyset = makeKeyset(name);
+    m_indexName = name;
+    notifyRecord();
+}
+
+bool Table::findKey(const QString &key) {
+    checkBrowseMode();
+    SqlValue value;
+    const int column = m_keyset->hasIndex() ? m_schema->columnIndex(m_keyset->index()->column) : -1;
+    const FieldKind kind = column >= 0 ? m_fields[column]->kind() : FieldKind::AutoIncrement;
+    bool ok = true;
+    switch (kind) {
+    case FieldKind::Text:
+    case FieldKind::Memo:
+        if (!key.isEmpty())
+            value = SqlValue::fromText(key.toUtf8());
+        break;
+    case FieldKind::Logical:
+        if (key.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+            value = SqlValue::fromInteger(1);
+        else if (key.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+            value = SqlValue::fromInteger(0);
+        else
+            ok = key.isEmpty();
+        break;
+    default:
+        value = SqlValue::fromInteger(key.trimmed().toLongLong(&ok));
+        break;
+    }
+    if (!ok)
+        return false;
+    auto row = m_keyset->find(value);
+    if (!row)
+        return false;
+    setCurrent(row);
+    m_bof = m_eof = false;
+    notifyRecord();
+    return true;
+}
+
+void Table::emptyTable() {
+    if (isActive()) {
+        checkBrowseMode();
+        executeDelete(*m_connection,
+                      QStringLiteral("DELETE FROM %1").arg(sqlIdentifier(m_schema->table())));
+        setCurrent(std::nullopt);
+        m_bof = m_eof = true;
+        notifyRecord();
+        return;
+    }
+    const QString filePath = tableFilePath();
+    checkTableFile(filePath);
+    const std::shared_ptr<Connection> connection = m_session.connection(filePath);
+    const TableSchema schema =
+        TableSchema::read(*connection, QFileInfo(filePath).completeBaseName());
+    executeDelete(*connection, QStringLiteral("DELETE FROM %1").arg(sqlIdentifier(schema.table())));
+}
+
+} // namespace florasta::engine

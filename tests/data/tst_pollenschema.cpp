@@ -1,0 +1,165 @@
+#include "data/pollenschema.h"
+
+#include <QTest>
+
+#include <sqlite3.h>
+
+using namespace florasta::data;
+
+namespace {
+
+// An in-memory database holding what `statements` build.
+class MemoryDb {
+public:
+    explicit MemoryDb(const QStringList &statements) {
+        sqlite3_open(":memory:", &m_db);
+        for (const QString &sql : statements) {
+            char *error = nullptr;
+            if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK)
+                qFatal("fixture statement failed: %s (%s)", error, qPrintable(sql));
+        }
+    }
+    ~MemoryDb() { sqlite3_close(m_db); }
+    sqlite3 *handle() const { return m_db; }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+// Our DDL with one text replacement, followed by `extra` statements.
+QStringList ddlWith(const QString &from, const QString &to, const QStringList &extra = {}) {
+    QStringList ddl = pollenTableDdl();
+    bool replaced = from.isEmpty();
+    for (QString &statement : ddl) {
+        if (!from.isEmpty() && statement.contains(from)) {
+            statement.replace(from, to);
+            replaced = true;
+        }
+    }
+    if (!replaced)
+        qFatal("fixture: \"%s\" is not in the DDL", qPrintable(from));
+    return ddl + extra;
+}
+
+} // namespace
+
+class tst_PollenSchema : public QObject {
+    Q_OBJECT
+
+private slots:
+    void columnsAsDeclared();
+    void check_data();
+    void check();
+    void indexForPlantField_data();
+    void indexForPlantField();
+};
+
+void tst_PollenSchema::columnsAsDeclared() {
+    // The engine derives field kinds and sizes from these declared types.
+    MemoryDb db(pollenTableDdl());
+    sqlite3_stmt *stmt = nullptr;
+    QVERIFY(sqlite3_prepare_v2(db.handle(), "SELECT name, type FROM pragma_table_info('Floratab')",
+                               -1, &stmt, nullptr) == SQLITE_OK);
+    QStringList columns;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        columns << QStringLiteral("%1 %2").arg(
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))),
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1))));
+    }
+    sqlite3_finalize(stmt);
+    const QStringList expected{
+        "Lbr INTEGER",           "plant VARCHAR(30)",      "Botname VARCHAR(50)",
+        "Finname VARCHAR(40)",   "Psize VARCHAR(60)",      "Pollenplant BOOLEAN",
+        "Nectarplant BOOLEAN",   "NoPollenNectar BOOLEAN", "shape VARCHAR(60)",
+        "apertures VARCHAR(60)", "type VARCHAR(60)",       "surface VARCHAR(60)",
+        "exine VARCHAR(60)",     "structure VARCHAR(60)",  "Pictref VARCHAR(10)",
+        "colour VARCHAR(60)",    "comments TEXT",          "PlantPic BLOB",
+        "FlowerPic BLOB",        "PollenPic BLOB",         "Pollendraw BLOB",
+        "Ppict VARCHAR(10)",     "FPict VARCHAR(10)",      "Dpict VARCHAR(10)",
+    };
+    QCOMPARE(columns, expected);
+}
+
+void tst_PollenSchema::check_data() {
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QStringList>("differences");
+
+    QTest::addRow("as created") << pollenTableDdl() << QStringList{};
+    QTest::addRow("names in other letter case")
+        << ddlWith("CREATE TABLE Floratab", "CREATE TABLE FLORATAB",
+                   {"DROP INDEX Plante", "CREATE INDEX plante ON floratab(PLANT)"})
+        << QStringList{};
+    QTest::addRow("no table") << QStringList{"CREATE TABLE other (a)"}
+                              << QStringList{"table \"Floratab\" is missing"};
+    QTest::addRow("column of another type")
+        << ddlWith("colour VARCHAR(60)", "colour TEXT")
+        << QStringList{"column \"colour\" has type TEXT where VARCHAR(60) is expected"};
+    QTest::addRow("column without type")
+        << ddlWith("Pictref VARCHAR(10)", "Pictref")
+        << QStringList{"column \"Pictref\" has type (none) where VARCHAR(10) is expected"};
+    QTest::addRow("missing and extra column")
+        << ddlWith(",\n    Dpict VARCHAR(10)", ",\n    Extra VARCHAR(10)")
+        << QStringList{"unexpected column \"Extra\"", "column \"Dpict\" is missing"};
+    QTest::addRow("columns swapped")
+        << ddlWith("shape VARCHAR(60),\n    apertures VARCHAR(60)",
+                   "apertures VARCHAR(60),\n    shape VARCHAR(60)")
+        << QStringList{"column \"apertures\" is at position 9 where 10 is expected",
+                       "column \"shape\" is at position 10 where 9 is expected"};
+    QTest::addRow("record number without AUTOINCREMENT")
+        << ddlWith("INTEGER PRIMARY KEY AUTOINCREMENT", "INTEGER PRIMARY KEY")
+        << QStringList{"column \"Lbr\" is not the auto-increment primary key"};
+    QTest::addRow("index missing") << ddlWith("CREATE INDEX Latin ON Floratab(Botname)", "SELECT 1")
+                                   << QStringList{"index \"Latin\" is missing"};
+    QTest::addRow("index on an expression")
+        << ddlWith("Floratab(plant)", "Floratab(lower(plant))")
+        << QStringList{"index \"Plante\" is built on an expression where column plant is expected"};
+    QTest::addRow("index on another column")
+        << ddlWith("Floratab(Finname)", "Floratab(Finname, plant)")
+        << QStringList{"index \"Local\" is on (Finname, plant) where (Finname) is expected"};
+    QTest::addRow("index ignoring letter case")
+        << ddlWith("Floratab(Botname)", "Floratab(Botname COLLATE NOCASE)")
+        << QStringList{"index \"Latin\" does not use binary collation"};
+    QTest::addRow("unique index")
+        << ddlWith("CREATE INDEX Plante", "CREATE UNIQUE INDEX Plante")
+        << QStringList{"index \"Plante\" is unique, so two plants could not share a name"};
+    QTest::addRow("partial index")
+        << ddlWith("Floratab(Finname)", "Floratab(Finname) WHERE Finname IS NOT NULL")
+        << QStringList{"index \"Local\" covers only part of the table"};
+    QTest::addRow("extra index") << ddlWith("", "", {"CREATE INDEX Colours ON Floratab(colour)"})
+                                 << QStringList{"unexpected index \"Colours\""};
+}
+
+void tst_PollenSchema::check() {
+    QFETCH(QStringList, statements);
+    QFETCH(QStringList, differences);
+
+    MemoryDb db(statements);
+    QCOMPARE(checkPollenSchema(db.handle()), differences);
+}
+
+void tst_PollenSchema::indexForPlantField_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("index");
+
+    QTest::addRow("Plant") << "Plant"
+                           << "Plante";
+    QTest::addRow("plant") << "plant"
+                           << "Plante";
+    QTest::addRow("Finname") << "FINNAME"
+                             << "Local";
+    QTest::addRow("Botname") << "Botname"
+                             << "Latin";
+    QTest::addRow("another column") << "colour"
+                                    << "";
+    QTest::addRow("empty") << ""
+                           << "";
+}
+
+void tst_PollenSchema::indexForPlantField() {
+    QFETCH(QString, field);
+    QFETCH(QString, index);
+    QCOMPARE(florasta::data::indexForPlantField(field), index);
+}
+
+QTEST_GUILESS_MAIN(tst_PollenSchema)
+#include "tst_pollenschema.moc"

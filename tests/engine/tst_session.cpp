@@ -1,0 +1,189 @@
+#include "engine/engineerror.h"
+#include "engine/session.h"
+#include "platform/registry.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace florasta::engine;
+using florasta::platform::Registry;
+using florasta::platform::RootKey;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray readFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QString engineKey = QStringLiteral("\\SOFTWARE\\Borland\\Database Engine");
+
+} // namespace
+
+class TstSession : public QObject {
+    Q_OBJECT
+private slots:
+    void deleteAbsentFails();
+    void addDuplicateFails();
+    void savedAliasSurvivesInFreshSession();
+    void aliasPointingElsewhereIsReplaced();
+    void foreignEntriesAreKept();
+    void sessionOnlyAliasIsNotSaved();
+    void saveFailureNamesFile();
+    void configFileFromRegistry();
+    void databaseDirectory_data();
+    void databaseDirectory();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TstSession::deleteAbsentFails() {
+    Session session(m_dir.filePath(QStringLiteral("absent.cfg")));
+    QVERIFY_THROWS_EXCEPTION(EngineError, session.deleteAlias(QStringLiteral("Florasta")));
+}
+
+void TstSession::addDuplicateFails() {
+    Session session(m_dir.filePath(QStringLiteral("dup.cfg")));
+    session.addStandardAlias(QStringLiteral("Florasta"), QStringLiteral("/a"));
+    QVERIFY_THROWS_EXCEPTION(
+        EngineError, session.addStandardAlias(QStringLiteral("FLORASTA"), QStringLiteral("/b")));
+    QCOMPARE(session.aliasPath(QStringLiteral("florasta")), QStringLiteral("/a"));
+    QCOMPARE(session.aliasDriver(QStringLiteral("Florasta")), QStringLiteral("PARADOX"));
+}
+
+void TstSession::savedAliasSurvivesInFreshSession() {
+    const QString path = m_dir.filePath(QStringLiteral("sub/dir/survive.cfg"));
+    {
+        Session session(path);
+        session.addStandardAlias(QStringLiteral("Florasta"), QStringLiteral("/data/atlas"));
+        session.saveConfigFile();
+    }
+    Session fresh(path);
+    QVERIFY(fresh.isAlias(QStringLiteral("Florasta")));
+    QCOMPARE(fresh.aliasPath(QStringLiteral("Florasta")), QStringLiteral("/data/atlas"));
+    QCOMPARE(fresh.aliasDriver(QStringLiteral("Florasta")), QStringLiteral("PARADOX"));
+}
+
+void TstSession::aliasPointingElsewhereIsReplaced() {
+    const QString path = m_dir.filePath(QStringLiteral("replace.cfg"));
+    writeFile(path, "[ALIAS Florasta]\nTYPE=STANDARD\nPATH=/old/place\nDEFAULT DRIVER=PARADOX\n");
+    {
+        // What the program does at every start.
+        Session session(path);
+        session.setConfigMode(Session::AllModes);
+        session.deleteAlias(QStringLiteral("Florasta"));
+        session.addStandardAlias(QStringLiteral("Florasta"), QStringLiteral("/new/place"),
+                                 QStringLiteral("PARADOX"));
+        session.saveConfigFile();
+    }
+    Session fresh(path);
+    QCOMPARE(fresh.aliasPath(QStringLiteral("Florasta")), QStringLiteral("/new/place"));
+    QCOMPARE(fresh.aliasNames(), QStringList{QStringLiteral("Florasta")});
+}
+
+void TstSession::foreignEntriesAreKept() {
+    const QString path = m_dir.filePath(QStringLiteral("foreign.cfg"));
+    const QByteArray foreign = "; written by another tool\n"
+                               "[DRIVERS PARADOX]\nLANGDRIVER=ascii\n"
+                               "[ALIAS Other]\nPATH=/other\nOPEN MODE=READ ONLY\n";
+    writeFile(path, foreign);
+    Session session(path);
+    session.addStandardAlias(QStringLiteral("Florasta"), QStringLiteral("/data"));
+    // Meanwhile another program adds an alias of its own.
+    {
+        Session other(path);
+        other.addStandardAlias(QStringLiteral("Late"), QStringLiteral("/late"));
+        other.saveConfigFile();
+    }
+    session.saveConfigFile();
+    const QByteArray saved = readFile(path);
+    QVERIFY2(saved.startsWith(foreign), saved.constData());
+    Session fresh(path);
+    QCOMPARE(fresh.aliasPath(QStringLiteral("Late")), QStringLiteral("/late"));
+    QCOMPARE(fresh.aliasPath(QStringLiteral("Florasta")), QStringLiteral("/data"));
+}
+
+void TstSession::sessionOnlyAliasIsNotSaved() {
+    const QString path = m_dir.filePath(QStringLiteral("sessiononly.cfg"));
+    Session session(path);
+    session.setConfigMode(Session::SessionOnly);
+    session.addStandardAlias(QStringLiteral("Temp"), QStringLiteral("/tmp/x"));
+    QCOMPARE(session.aliasPath(QStringLiteral("Temp")), QStringLiteral("/tmp/x"));
+    session.saveConfigFile();
+    QVERIFY(!Session(path).isAlias(QStringLiteral("Temp")));
+}
+
+void TstSession::saveFailureNamesFile() {
+    // A plain file where the configuration's directory should be.
+    const QString blocker = m_dir.filePath(QStringLiteral("blocker"));
+    writeFile(blocker, "x");
+    const QString path = blocker + QStringLiteral("/idapi32.cfg");
+    Session session(path);
+    session.addStandardAlias(QStringLiteral("Florasta"), QStringLiteral("/data"));
+    try {
+        session.saveConfigFile();
+        QFAIL("no error raised");
+    } catch (const EngineError &error) {
+        QVERIFY2(error.message().contains(path), qPrintable(error.message()));
+    }
+}
+
+void TstSession::configFileFromRegistry() {
+    const QString defaultPath = florasta::platform::registryDirectory() + "/idapi32.cfg";
+    {
+        Registry registry(RootKey::LocalMachine);
+        if (registry.openKey(engineKey, false))
+            registry.deleteValue(QStringLiteral("CONFIGFILE01"));
+    }
+    QCOMPARE(Session::configFilePathFromRegistry(), defaultPath);
+
+    const QString named = m_dir.filePath(QStringLiteral("named.cfg"));
+    {
+        Registry registry(RootKey::LocalMachine);
+        QVERIFY(registry.openKey(engineKey, true));
+        registry.writeString(QStringLiteral("CONFIGFILE01"), named);
+    }
+    QCOMPARE(Session().configFilePath(), named);
+
+    {
+        Registry registry(RootKey::LocalMachine);
+        QVERIFY(registry.openKey(engineKey, false));
+        registry.writeString(QStringLiteral("CONFIGFILE01"), QString());
+    }
+    QCOMPARE(Session::configFilePathFromRegistry(), defaultPath);
+}
+
+void TstSession::databaseDirectory_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("directory"); // empty: raises
+
+    const QString dir = m_dir.path();
+    QTest::addRow("alias") << QStringLiteral("Atlas") << dir;
+    QTest::addRow("alias, other letter case") << QStringLiteral("ATLAS") << dir;
+    QTest::addRow("directory") << dir << dir;
+    QTest::addRow("directory with separator") << dir + QLatin1Char('/') << dir;
+    QTest::addRow("unknown name") << QStringLiteral("Nowhere") << QString();
+    QTest::addRow("no name") << QString() << QString();
+}
+
+void TstSession::databaseDirectory() {
+    QFETCH(QString, name);
+    QFETCH(QString, directory);
+    Session session(m_dir.filePath(QStringLiteral("dirs.cfg")));
+    session.addStandardAlias(QStringLiteral("Atlas"), m_dir.path() + QLatin1Char('/'));
+    if (directory.isEmpty())
+        QVERIFY_THROWS_EXCEPTION(EngineError, session.databaseDirectory(name));
+    else
+        QCOMPARE(session.databaseDirectory(name), directory);
+}
+
+QTEST_GUILESS_MAIN(TstSession)
+#include "tst_session.moc"

@@ -1,0 +1,304 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+namespace {
+
+struct Run {
+    int code = -1;
+    QString output; // stdout and stderr together
+};
+
+Run floratab(const QStringList &args) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral(FLORATAB_EXE), args);
+    if (!process.waitForFinished(60000))
+        qFatal("floratab did not finish");
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAll())};
+}
+
+// The rows `sql` gives, columns joined by "|", NULL as "<null>".
+QStringList rows(const QString &path, const QString &sql) {
+    sqlite3 *db = nullptr;
+    QStringList result;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        return {QStringLiteral("cannot open %1").arg(path)};
+    }
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        result << QString::fromUtf8(sqlite3_errmsg(db));
+    while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+        QStringList columns;
+        for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+            columns << (text ? QString::fromUtf8(text) : QStringLiteral("<null>"));
+        }
+        result << columns.join(u'|');
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return result;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+const QString SelectImported =
+    QStringLiteral("SELECT plant, Pollenplant, Nectarplant, colour, comments FROM Floratab "
+                   "ORDER BY Lbr");
+
+} // namespace
+
+class tst_Floratab : public QObject {
+    Q_OBJECT
+
+private slots:
+    void commandLine_data();
+    void commandLine();
+    void createRefusesToOverwrite();
+    void check_data();
+    void check();
+    void import_data();
+    void import();
+    void importNeedsAnAtlas();
+    void sampleAtlas();
+};
+
+void tst_Floratab::commandLine_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+
+    QTest::addRow("help") << QStringList{"--help"} << 0 << "floratab import DIR FILE.csv";
+    QTest::addRow("no command") << QStringList{} << 2 << "no command given";
+    QTest::addRow("unknown command") << QStringList{"fill", "x"} << 2 << "unknown command \"fill\"";
+    QTest::addRow("create without directory")
+        << QStringList{"create"} << 2 << "create takes one directory";
+    QTest::addRow("check with two paths")
+        << QStringList{"check", "a", "b"} << 2 << "check takes one directory or file";
+    QTest::addRow("import without file")
+        << QStringList{"import", "x"} << 2 << "import takes a directory and a CSV file";
+}
+
+void tst_Floratab::commandLine() {
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+
+    const Run run = floratab(args);
+    QCOMPARE(run.code, code);
+    QVERIFY2(run.output.contains(message), qPrintable(run.output));
+}
+
+void tst_Floratab::createRefusesToOverwrite() {
+    QTemporaryDir temp;
+    const QString dir = temp.filePath("new/atlas");
+    const QString file = dir + "/Floratab.db";
+
+    Run run = floratab({"create", dir});
+    QCOMPARE(run.code, 0);
+    QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"Floratab.db"});
+    QCOMPARE(rows(file, "INSERT INTO Floratab (plant) VALUES ('kept') RETURNING plant"),
+             QStringList{"kept"});
+
+    run = floratab({"create", dir});
+    QCOMPARE(run.code, 3);
+    QVERIFY2(run.output.contains(file + ": the file exists already"), qPrintable(run.output));
+    QCOMPARE(rows(file, "SELECT plant FROM Floratab"), QStringList{"kept"});
+    QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"Floratab.db"});
+}
+
+void tst_Floratab::check_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<bool>("byDirectory");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+
+    QTest::addRow("sound file") << "sound" << false << 0 << "Floratab.db: ok";
+    QTest::addRow("sound directory") << "sound" << true << 0 << "Floratab.db: ok";
+    QTest::addRow("schema differs")
+        << "extra column" << false << 1 << "Floratab.db: unexpected column \"extra\"";
+    QTest::addRow("missing file") << "none" << false << 3 << "Floratab.db";
+    QTest::addRow("not a database") << "text" << false << 3 << "not a database";
+}
+
+void tst_Floratab::check() {
+    QFETCH(QString, fixture);
+    QFETCH(bool, byDirectory);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+
+    QTemporaryDir temp;
+    const QString file = temp.filePath("Floratab.db");
+    if (fixture == "sound" || fixture == "extra column")
+        QCOMPARE(floratab({"create", temp.path()}).code, 0);
+    if (fixture == "extra column")
+        rows(file, "ALTER TABLE Floratab ADD COLUMN extra TEXT");
+    if (fixture == "text")
+        writeFile(file, QByteArray("plant,colour\n").repeated(200));
+
+    const Run run = floratab({"check", byDirectory ? temp.path() : file});
+    QCOMPARE(run.code, code);
+    QVERIFY2(run.output.contains(message), qPrintable(run.output));
+}
+
+void tst_Floratab::import_data() {
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("stored");
+
+    QTest::addRow("plain") << QByteArray("plant,Pollenplant,Nectarplant,colour,comments\n"
+                                         "Goat willow,1,1,Yellow,Early pollen\n"
+                                         "Hazel,1,0,Yellow,\n")
+                           << 0 << "Added 2 records"
+                           << QStringList{"Goat willow|1|1|Yellow|Early pollen",
+                                          "Hazel|1|0|Yellow|<null>"};
+    QTest::addRow("quoted fields")
+        << QByteArray("plant,comments\n"
+                      "\"Clover, white\",\"Bees say \"\"buzz\"\"\nsecond line\"\n"
+                      "\"\",plain\n")
+        << 0 << "Added 2 records"
+        << QStringList{"Clover, white|<null>|<null>|<null>|Bees say \"buzz\"\nsecond line",
+                       "<null>|<null>|<null>|<null>|plain"};
+    QTest::addRow("byte order mark, CR LF, empty lines, header in any case")
+        << QByteArray("\xEF\xBB\xBFPLANT, pollenplant\r\nHeather,TRUE\r\n\r\nLing, false \r\n") << 0
+        << "Added 2 records"
+        << QStringList{"Heather|1|<null>|<null>|<null>", "Ling|0|<null>|<null>|<null>"};
+    QTest::addRow("logical cell left empty")
+        << QByteArray("plant,Nectarplant\nAlder,\n") << 0 << "Added 1 records"
+        << QStringList{"Alder|<null>|<null>|<null>|<null>"};
+    QTest::addRow("text cut at a character boundary")
+        << (QByteArray("plant,colour\n") + QByteArray(29, 'a') + QByteArray("\xC3\xA6,") +
+            QByteArray(60, 'b') + "\n" + QByteArray(30, 'c') + ",x\n")
+        << 0 << "plant cut to 30 bytes"
+        << QStringList{QString(29, 'a') + "|<null>|<null>|" + QString(60, 'b') + "|<null>",
+                       QString(30, 'c') + "|<null>|<null>|x|<null>"};
+    QTest::addRow("memo keeps its whole text")
+        << (QByteArray("plant,comments\nLime,") + QByteArray(500, 'm') + "\n") << 0
+        << "Added 1 records" << QStringList{"Lime|<null>|<null>|<null>|" + QString(500, 'm')};
+
+    // Faults: nothing is added, and the message names the file and line.
+    QTest::addRow("unknown column") << QByteArray("plant,flavour\nLime,sweet\n") << 3
+                                    << "in.csv:1: unknown column \"flavour\"" << QStringList{};
+    QTest::addRow("record number")
+        << QByteArray("Lbr,plant\n1,Lime\n") << 3 << "in.csv:1: column \"Lbr\" cannot be imported"
+        << QStringList{};
+    QTest::addRow("picture") << QByteArray("plant,PlantPic\nLime,x\n") << 3
+                             << "in.csv:1: column \"PlantPic\" cannot be imported" << QStringList{};
+    QTest::addRow("column twice") << QByteArray("plant,Plant\nLime,Lime\n") << 3
+                                  << "in.csv:1: column \"Plant\" is named twice" << QStringList{};
+    QTest::addRow("too few fields after good records")
+        << QByteArray("plant,colour\nLime,Yellow\nHazel\n") << 3
+        << "in.csv:3: 1 fields where the header names 2 columns" << QStringList{};
+    QTest::addRow("logical not understood")
+        << QByteArray("plant,Pollenplant\nLime,yes\n") << 3
+        << "in.csv:2: Pollenplant must be 1, 0, true, false or empty, not \"yes\"" << QStringList{};
+    QTest::addRow("quote never closed")
+        << QByteArray("plant,comments\nLime,\"open\nmore\n") << 3
+        << "in.csv:2: a quoted field is never closed" << QStringList{};
+    QTest::addRow("quote inside a field")
+        << QByteArray("plant\nO\"Neil\n") << 3 << "in.csv:2: a quote inside an unquoted field"
+        << QStringList{};
+    QTest::addRow("not UTF-8") << QByteArray("plant\nLime\nM\xE6lkeb\xF8tte\n") << 3
+                               << "in.csv:3: the text is not valid UTF-8" << QStringList{};
+    QTest::addRow("empty file") << QByteArray() << 3 << "in.csv:1: the file is empty"
+                                << QStringList{};
+}
+
+void tst_Floratab::import() {
+    QFETCH(QByteArray, csv);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QFETCH(QStringList, stored);
+
+    QTemporaryDir temp;
+    QCOMPARE(floratab({"create", temp.path()}).code, 0);
+    const QString csvPath = temp.filePath("in.csv");
+    writeFile(csvPath, csv);
+
+    const Run run = floratab({"import", temp.path(), csvPath});
+    QCOMPARE(run.code, code);
+    QVERIFY2(run.output.contains(message), qPrintable(run.output));
+    QCOMPARE(rows(temp.filePath("Floratab.db"), SelectImported), stored);
+    QVERIFY(!QFile::exists(temp.filePath("Floratab.db-journal")));
+}
+
+void tst_Floratab::importNeedsAnAtlas() {
+    QTemporaryDir temp;
+    const QString csvPath = temp.filePath("in.csv");
+    writeFile(csvPath, "plant\nLime\n");
+
+    const Run run = floratab({"import", temp.path(), csvPath});
+    QCOMPARE(run.code, 3);
+    QVERIFY2(run.output.contains(temp.filePath("Floratab.db")), qPrintable(run.output));
+    QVERIFY(!QFile::exists(temp.filePath("Floratab.db")));
+}
+
+void tst_Floratab::sampleAtlas() {
+    const QString atlas = QStringLiteral(SAMPLE_ATLAS);
+    const Run run = floratab({"check", atlas});
+    QCOMPARE(run.code, 0);
+
+    // Every characteristic holds one of the values the record window offers, so a search built
+    // from the lists finds the plants.
+    const QString sizes[] = {
+        QString::fromUtf8("Very small            < 20 \xC2\xB5m"),
+        QString::fromUtf8("Small             20 -   30 \xC2\xB5m"),
+        QString::fromUtf8("Medium          30 -   50 \xC2\xB5m"),
+        QString::fromUtf8("Large             50 - 100 \xC2\xB5m"),
+        QString::fromUtf8("Very large            >100 \xC2\xB5m"),
+    };
+    const QList<QPair<QString, QStringList>> lists{
+        {"Psize", QStringList(std::begin(sizes), std::end(sizes))},
+        {"shape",
+         {"Round or irregulary round", "Oval, flattened", "Oval, elongated", "Long", "Triangular",
+          "Semi-cirkular or Boat-shaped", "Multi-sided or irregular"}},
+        {"apertures", {"0 or indefinite", "1-2", "3", "4-6", "7-12", "> 12"}},
+        {"type",
+         {"Pores only", "Furrows only", "Furrows with pores",
+          "United or irregular furrows may occur"}},
+        {"surface",
+         {"Smooth or indefinite", "Granular", "Striate", "Net or pitted",
+          "Isolated dots due to spines or other projections"}},
+        {"exine",
+         {"Thin", "Medium, no rods", "Medium with spaced rods or beaded",
+          "Medium or thick with coarse external rods", "Layer of close, thin rods",
+          "Long, thin spines", "Large, broad-based spines", "Small or very small spines or wats",
+          "Other Projections"}},
+        {"structure",
+         {"Grain compund or with aier sacs", "Thickened or projecting edges to apertures",
+          "Cap or Strak on apertures", "Granules or projections scattered on apertures",
+          "Intine swollen beneath apertures", "Intine thick or very thick",
+          "Cell contents granular"}},
+        {"colour",
+         {"White to grey", "Brown", "Red or pink", "Orange", "Yellow", "Green", "Blue to black"}},
+    };
+    for (const auto &[column, values] : lists) {
+        const QStringList used = rows(
+            atlas,
+            QStringLiteral("SELECT DISTINCT %1 FROM Floratab WHERE %1 IS NOT NULL").arg(column));
+        for (const QString &value : used)
+            QVERIFY2(values.contains(value), qPrintable(column + ": \"" + value + "\""));
+    }
+
+    QVERIFY(rows(atlas, "SELECT Lbr FROM Floratab").size() >= 40);
+    QCOMPARE(rows(atlas, "SELECT count(*) FROM Floratab WHERE plant IS NULL OR Botname IS NULL "
+                         "OR Finname IS NULL OR Pollenplant IS NULL OR Nectarplant IS NULL"),
+             QStringList{"0"});
+    QVERIFY(rows(atlas, "SELECT plant FROM Floratab WHERE colour = 'Brown'").size() >= 2);
+}
+
+QTEST_GUILESS_MAIN(tst_Floratab)
+#include "tst_floratab.moc"

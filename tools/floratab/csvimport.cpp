@@ -1,0 +1,186 @@
+#include "csvimport.h"
+
+#include "atlasdb.h"
+#include "csvreader.h"
+#include "data/pollenschema.h"
+#include "engine/databasefile.h"
+#include "engine/engineerror.h"
+#include "engine/textcodec.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <optional>
+
+namespace florasta::tools {
+namespace {
+
+using data::ColumnKind;
+using data::PollenColumn;
+
+ToolError inputError(const QString &file, int line, const QString &message) {
+    return ToolError(ToolError::Io, QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(message));
+}
+
+QList<const PollenColumn *> headerColumns(const QString &file, const CsvRecord &header) {
+    QList<const PollenColumn *> columns;
+    for (const QString &name : header.fields) {
+        const PollenColumn *column = data::findPollenColumn(name.trimmed());
+        if (!column)
+            throw inputError(file, header.line, QStringLiteral("unknown column \"%1\"").arg(name));
+        if (column->kind == ColumnKind::AutoInc || column->kind == ColumnKind::Graphic) {
+            throw inputError(file, header.line,
+                             QStringLiteral("column \"%1\" cannot be imported: %2")
+                                 .arg(QLatin1StringView(column->name),
+                                      column->kind == ColumnKind::AutoInc
+                                          ? QStringLiteral("the atlas numbers its records itself")
+                                          : QStringLiteral("a CSV file holds no pictures")));
+        }
+        if (columns.contains(column)) {
+            throw inputError(file, header.line,
+                             QStringLiteral("column \"%1\" is named twice").arg(name));
+        }
+        columns << column;
+    }
+    if (columns.isEmpty())
+        throw inputError(file, header.line, QStringLiteral("the header names no column"));
+    return columns;
+}
+
+std::optional<int> parseLogical(const QString &text, bool *ok) {
+    const QString value = text.trimmed();
+    *ok = true;
+    if (value.isEmpty())
+        return std::nullopt;
+    if (value == u"1" || value.compare(u"true", Qt::CaseInsensitive) == 0)
+        return 1;
+    if (value == u"0" || value.compare(u"false", Qt::CaseInsensitive) == 0)
+        return 0;
+    *ok = false;
+    return std::nullopt;
+}
+
+class Inserter {
+public:
+    Inserter(AtlasDb &db, const QList<const PollenColumn *> &columns)
+        : m_db(db)
+        , m_columns(columns) {
+        QStringList names;
+        QStringList marks;
+        for (const PollenColumn *column : columns) {
+            names << QLatin1StringView(column->name);
+            marks << QStringLiteral("?");
+        }
+        const QByteArray sql =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(QLatin1StringView(data::PollenTableName), names.join(u','), marks.join(u','))
+                .toUtf8();
+        if (sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &m_stmt, nullptr) != SQLITE_OK)
+            throw db.failure(QStringLiteral("cannot prepare the insert"));
+    }
+    ~Inserter() { sqlite3_finalize(m_stmt); }
+    Inserter(const Inserter &) = delete;
+    Inserter &operator=(const Inserter &) = delete;
+
+    void insert(const QString &file, const CsvRecord &record, ImportResult &result);
+
+private:
+    AtlasDb &m_db;
+    const QList<const PollenColumn *> &m_columns;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+void Inserter::insert(const QString &file, const CsvRecord &record, ImportResult &result) {
+    if (record.fields.size() != m_columns.size()) {
+        throw inputError(file, record.line,
+                         QStringLiteral("%1 fields where the header names %2 columns")
+                             .arg(record.fields.size())
+                             .arg(m_columns.size()));
+    }
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const PollenColumn &column = *m_columns[i];
+        const QString &value = record.fields[i];
+        if (column.kind == ColumnKind::Logical) {
+            bool ok = false;
+            const std::optional<int> flag = parseLogical(value, &ok);
+            if (!ok) {
+                throw inputError(file, record.line,
+                                 QStringLiteral("%1 must be 1, 0, true, false or empty, not \"%2\"")
+                                     .arg(QLatin1StringView(column.name), value));
+            }
+            if (flag)
+                sqlite3_bind_int(m_stmt, i + 1, *flag);
+            continue;
+        }
+        if (value.isEmpty())
+            continue; // an empty cell stores no value, as an emptied field does
+        const int limit = column.kind == ColumnKind::Text ? column.size : 0;
+        const QByteArray bytes = engine::encodeUtf8Cut(value, limit);
+        if (limit > 0 && bytes.size() < value.toUtf8().size()) {
+            result.notes << QStringLiteral("%1:%2: %3 cut to %4 bytes: \"%5\"")
+                                .arg(file)
+                                .arg(record.line)
+                                .arg(QLatin1StringView(column.name))
+                                .arg(limit)
+                                .arg(QString::fromUtf8(bytes));
+        }
+        sqlite3_bind_text(m_stmt, i + 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    }
+    if (sqlite3_step(m_stmt) != SQLITE_DONE)
+        throw m_db.failure(
+            QStringLiteral("cannot add the record of %1 line %2").arg(file).arg(record.line));
+    ++result.records;
+}
+
+} // namespace
+
+ImportResult importCsv(const QString &atlasFile, const QString &csvFile) {
+    QFile csv(csvFile);
+    if (!csv.open(QIODevice::ReadOnly))
+        throw ToolError(ToolError::Io, QStringLiteral("%1: %2").arg(csvFile, csv.errorString()));
+    const QByteArray bytes = csv.readAll();
+
+    QList<CsvRecord> records;
+    try {
+        CsvReader reader(bytes);
+        CsvRecord record;
+        while (reader.next(record))
+            records << record;
+    } catch (const CsvError &error) {
+        throw inputError(csvFile, error.line(), error.message());
+    }
+    if (records.isEmpty())
+        throw inputError(csvFile, 1, QStringLiteral("the file is empty; a header row is needed"));
+    const QList<const PollenColumn *> columns = headerColumns(csvFile, records.first());
+
+    try {
+        engine::checkTableFile(atlasFile);
+    } catch (const engine::EngineError &error) {
+        throw ToolError(ToolError::Io, error.message());
+    }
+    AtlasDb db(atlasFile, AtlasDb::Mode::ReadWrite);
+    const QStringList differences = data::checkPollenSchema(db.handle());
+    if (!differences.isEmpty()) {
+        throw ToolError(ToolError::Io,
+                        QStringLiteral("%1: not a pollen table: %2")
+                            .arg(atlasFile, differences.join(QLatin1StringView("; "))));
+    }
+
+    ImportResult result;
+    db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        Inserter inserter(db, columns);
+        for (qsizetype i = 1; i < records.size(); ++i)
+            inserter.insert(csvFile, records[i], result);
+    } catch (...) {
+        sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    db.exec(QStringLiteral("COMMIT"));
+    return result;
+}
+
+} // namespace florasta::tools

@@ -1,0 +1,92 @@
+// floratab: creates, checks and fills pollen atlas files from the command line.
+
+#include "atlasdb.h"
+#include "csvimport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStringList>
+#include <QTextStream>
+
+using florasta::tools::ToolError;
+
+namespace {
+
+constexpr auto Usage = R"(Usage:
+  floratab create DIR            create an empty atlas DIR/Floratab.db (never overwrites)
+  floratab check DIR|FILE        check the file's integrity and its pollen table
+  floratab import DIR FILE.csv   add the records of a UTF-8 CSV file to DIR/Floratab.db
+  floratab --help                show this text
+
+The CSV file's first row names the columns (plant, Botname, Finname, Psize, Pollenplant, ...,
+letter case ignored). Text longer than its column holds is shortened; logical columns take
+1, 0, true, false or an empty cell. The import adds all records or none.
+
+Exit codes: 0 done, 1 the check found problems, 2 wrong command line,
+3 a file, database or input error.
+)";
+
+int usageError(const QString &message) {
+    QTextStream err(stderr);
+    err << "floratab: " << message << "\n\n" << Usage;
+    return ToolError::Usage;
+}
+
+int run(const QStringList &args) {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (args.isEmpty())
+        return usageError(QStringLiteral("no command given"));
+    const QString &command = args.first();
+    if (command == u"--help" || command == u"-h") {
+        out << Usage;
+        return 0;
+    }
+    if (command == u"create") {
+        if (args.size() != 2)
+            return usageError(QStringLiteral("create takes one directory"));
+        const QString created = florasta::tools::createAtlas(args[1]);
+        out << "Created " << QDir::toNativeSeparators(created) << "\n";
+        return 0;
+    }
+    if (command == u"check") {
+        if (args.size() != 2)
+            return usageError(QStringLiteral("check takes one directory or file"));
+        const QString path = florasta::tools::atlasPath(args[1]);
+        const QStringList problems = florasta::tools::checkAtlas(path);
+        for (const QString &problem : problems)
+            out << path << ": " << problem << "\n";
+        if (!problems.isEmpty())
+            return 1;
+        out << path << ": ok\n";
+        return 0;
+    }
+    if (command == u"import") {
+        if (args.size() != 3)
+            return usageError(QStringLiteral("import takes a directory and a CSV file"));
+        const QString atlas = QDir(args[1]).filePath(QStringLiteral("Floratab.db"));
+        const auto result = florasta::tools::importCsv(atlas, args[2]);
+        for (const QString &note : result.notes)
+            err << "floratab: note: " << note << "\n";
+        out << "Added " << result.records << " records to " << atlas << "\n";
+        return 0;
+    }
+    return usageError(QStringLiteral("unknown command \"%1\"").arg(command));
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    try {
+        return run(args);
+    } catch (const ToolError &error) {
+        QTextStream(stderr) << "floratab: " << error.message() << "\n";
+        return error.exitCode();
+    } catch (const florasta::Error &error) {
+        QTextStream(stderr) << "floratab: " << error.message() << "\n";
+        return ToolError::Io;
+    }
+}
