@@ -159,8 +159,7 @@ private slots:
                  QByteArray("REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\r\n\"Broken\r\n"));
     }
 
-    void aliasFollowsTheDataDirectory_data()
-    {
+    void aliasFollowsTheDataDirectory_data() {
         QTest::addColumn<QString>("existingAlias"); // path of an alias made before; "" for none
         QTest::addColumn<QString>("dataDir");       // stored "Maindatadir"; "" for the default
         QTest::addRow("first start") << QString() << QString();
@@ -168,8 +167,7 @@ private slots:
         QTest::addRow("chosen directory with separator")
             << QStringLiteral("/old/atlas") << QStringLiteral("/srv/atlas/");
     }
-    void aliasFollowsTheDataDirectory()
-    {
+    void aliasFollowsTheDataDirectory() {
         QFETCH(QString, existingAlias);
         QFETCH(QString, dataDir);
         if (!existingAlias.isEmpty()) {
@@ -190,8 +188,22 @@ private slots:
         QCOMPARE(later.aliasNames().size(), 1);
     }
 
-    void aliasChangeReachesTheDataModulesTable()
-    {
+    void aliasIsSavedWhereTheRegistryPoints() {
+        // The path dravell sets is the configuration the program keeps its alias in.
+        const QString config = m_values.programDir + QStringLiteral("engine/IDAPI32.CFG");
+        QVERIFY(QDir(m_program->path()).mkdir(QStringLiteral("engine")));
+        Registry reg(RootKey::LocalMachine);
+        QVERIFY(reg.openKey(QStringLiteral("SOFTWARE\\Borland\\Database Engine"), true));
+        reg.writeString(QStringLiteral("CONFIGFILE01"), config);
+        m_session = std::make_unique<engine::Session>();
+
+        TMain1 main(m_values, *m_session);
+        engine::Session later(config);
+        QCOMPARE(later.aliasPath(QStringLiteral("Florasta")),
+                 m_values.programDir + QStringLiteral("Pollen"));
+    }
+
+    void aliasChangeReachesTheDataModulesTable() {
         TMain1 main(m_values, *m_session);
         data::TDataModule1 module(*m_session);
         QCOMPARE(module.Florasta().databaseName(), QStringLiteral("Florasta"));
@@ -202,8 +214,7 @@ private slots:
         QCOMPARE(m_session->aliasPath(QStringLiteral("Florasta")), QStringLiteral("/srv/other/"));
     }
 
-    void unsavableConfigurationIsReportedAndStartGoesOn()
-    {
+    void unsavableConfigurationIsReportedAndStartGoesOn() {
         Registry reg(RootKey::LocalMachine);
         QVERIFY(reg.openKey(QStringLiteral("SOFTWARE\\Borland\\Database Engine"), true));
         // A directory where the file should be: nothing can be saved there.
@@ -215,7 +226,8 @@ private slots:
         TMain1 main(m_values, *m_session);
         QCOMPARE(dialogs.messages().size(), 1);
         QVERIFY(dialogs.messages()[0].contains(QStringLiteral("idapi32.cfg")));
-        QCOMPARE(caption(main, "Edit1"), QStringLiteral("Double click for editing of the actual note"));
+        QCOMPARE(caption(main, "Edit1"),
+                 QStringLiteral("Double click for editing of the actual note"));
     }
 
     void captionAndExit_data() {
