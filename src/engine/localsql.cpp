@@ -1,6 +1,6 @@
 #include "localsql.h"
 
-#include "engineerror.h"
+#include "sqllexer.h"
 
 #include <QLatin1StringView>
 
@@ -8,18 +8,6 @@
 
 namespace florasta::engine {
 namespace {
-
-bool isWordChar(QChar c) {
-    // SQLite takes every character above 0x7F as part of an identifier; so do we.
-    const char16_t u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ||
-           u == '$' || u >= 0x80;
-}
-
-bool isSpace(QChar c) {
-    const char16_t u = c.unicode();
-    return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\f' || u == '\v';
-}
 
 bool is(QStringView word, QLatin1StringView keyword) {
     return word.size() == keyword.size() && word.compare(keyword, Qt::CaseInsensitive) == 0;
@@ -48,7 +36,7 @@ bool isClauseWord(QStringView word) {
 class Translator {
 public:
     Translator(const QString &text, const std::function<QString(const QString &)> &resolve)
-        : m_text(text)
+        : m_lexer(text)
         , m_resolve(resolve) {
         m_out.reserve(text.size() + text.size() / 8 + 16);
     }
@@ -56,18 +44,8 @@ public:
     LocalSqlTranslation run();
 
 private:
-    enum class Kind { End, Word, DoubleQuoted, SingleQuoted, Bracketed, Backticked, Symbol };
-    struct Token {
-        Kind kind = Kind::End;
-        qsizetype begin = 0;
-        qsizetype end = 0;
-        QStringView text(const QString &s) const {
-            return QStringView(s).sliced(begin, end - begin);
-        }
-        bool isSymbol(const QString &s, char16_t c) const {
-            return kind == Kind::Symbol && s.at(begin).unicode() == c;
-        }
-    };
+    using Kind = SqlLexer::Kind;
+    using Token = SqlLexer::Token;
     // What the next significant token means.
     enum class State {
         Normal,
@@ -79,26 +57,20 @@ private:
         AfterCte,   // after the parentheses of a common table expression
     };
 
-    void copyGap();
-    Token next();
-    qsizetype quotedEnd(qsizetype open, char16_t close, bool doubledEscape);
-    [[noreturn]] void fail(const QString &what, qsizetype index) const;
+    [[noreturn]] void failNoTable(const Token &token) const;
     void handle(const Token &token);
     void handleNormal(const Token &token);
     void handleTable(const Token &token);
     void emitTable(const QString &name);
     void emitLiteral(const Token &token);
-    void copy(const Token &token) { m_out.append(token.text(m_text)); }
-    QString unquoted(const Token &token) const;
+    void copy(const Token &token) { m_out.append(m_lexer.text(token)); }
     bool isCteName(const QString &name) const;
-    bool followedByParen(qsizetype from) const;
 
-    const QString &m_text;
+    SqlLexer m_lexer;
     const std::function<QString(const QString &)> &m_resolve;
     QString m_out;
     QStringList m_tables;
     QStringList m_cteNames;
-    qsizetype m_pos = 0;
     State m_state = State::Normal;
     bool m_fromList = false;         // the current table reference belongs to a FROM list
     bool m_subqueryAllowed = false;  // "(" after FROM may open a subquery
@@ -110,127 +82,11 @@ private:
     Token m_previous;
 };
 
-qsizetype Translator::quotedEnd(qsizetype open, char16_t close, bool doubledEscape) {
-    const qsizetype n = m_text.size();
-    for (qsizetype i = open + 1; i < n; ++i) {
-        if (m_text.at(i).unicode() != close)
-            continue;
-        if (doubledEscape && i + 1 < n && m_text.at(i + 1).unicode() == close) {
-            ++i;
-            continue;
-        }
-        return i + 1;
-    }
-    return -1;
-}
-
-void Translator::fail(const QString &what, qsizetype index) const {
-    // Report the position in characters as a user counts them, not in UTF-16 units.
-    qsizetype position = 1;
-    for (qsizetype i = 0; i < index && i < m_text.size(); ++i) {
-        if (!m_text.at(i).isLowSurrogate())
-            ++position;
-    }
-    throw EngineError(what.arg(position));
-}
-
-void Translator::copyGap() {
-    const qsizetype n = m_text.size();
-    while (m_pos < n) {
-        const QChar c = m_text.at(m_pos);
-        const QChar d = m_pos + 1 < n ? m_text.at(m_pos + 1) : QChar();
-        qsizetype end = m_pos;
-        if (isSpace(c)) {
-            end = m_pos + 1;
-            while (end < n && isSpace(m_text.at(end)))
-                ++end;
-        } else if (c == u'-' && d == u'-') {
-            end = m_text.indexOf(u'\n', m_pos);
-            end = end < 0 ? n : end;
-        } else if (c == u'/' && d == u'*') {
-            end = m_text.indexOf(QLatin1StringView("*/"), m_pos + 2);
-            if (end < 0)
-                fail(
-                    QStringLiteral("Unterminated comment: the /* at position %1 has no closing */"),
-                    m_pos);
-            end += 2;
-        } else {
-            return;
-        }
-        m_out.append(QStringView(m_text).sliced(m_pos, end - m_pos));
-        m_pos = end;
-    }
-}
-
-Translator::Token Translator::next() {
-    copyGap();
-    Token token;
-    token.begin = m_pos;
-    const qsizetype n = m_text.size();
-    if (m_pos >= n) {
-        token.end = n;
-        return token;
-    }
-    const char16_t c = m_text.at(m_pos).unicode();
-    qsizetype end = m_pos + 1;
-    switch (c) {
-    case u'"':
-        token.kind = Kind::DoubleQuoted;
-        end = quotedEnd(m_pos, u'"', true);
-        if (end < 0)
-            fail(QStringLiteral("Unterminated text: the \" at position %1 has no closing \""),
-                 m_pos);
-        break;
-    case u'\'':
-        token.kind = Kind::SingleQuoted;
-        end = quotedEnd(m_pos, u'\'', true);
-        if (end < 0)
-            fail(QStringLiteral("Unterminated text: the ' at position %1 has no closing '"), m_pos);
-        break;
-    case u'[':
-        token.kind = Kind::Bracketed;
-        end = quotedEnd(m_pos, u']', false);
-        if (end < 0)
-            fail(QStringLiteral("Unterminated name: the [ at position %1 has no closing ]"), m_pos);
-        break;
-    case u'`':
-        token.kind = Kind::Backticked;
-        end = quotedEnd(m_pos, u'`', true);
-        if (end < 0)
-            fail(QStringLiteral("Unterminated name: the ` at position %1 has no closing `"), m_pos);
-        break;
-    default:
-        if (isWordChar(QChar(c))) {
-            token.kind = Kind::Word;
-            while (end < n && isWordChar(m_text.at(end)))
-                ++end;
-        } else {
-            token.kind = Kind::Symbol;
-        }
-    }
-    token.end = end;
-    m_pos = end;
-    return token;
-}
-
-QString Translator::unquoted(const Token &token) const {
-    const QStringView inner = token.text(m_text).sliced(1, token.end - token.begin - 2);
-    switch (token.kind) {
-    case Kind::DoubleQuoted:
-        return inner.toString().replace(QLatin1StringView("\"\""), QLatin1StringView("\""));
-    case Kind::SingleQuoted:
-        return inner.toString().replace(QLatin1StringView("''"), QLatin1StringView("'"));
-    case Kind::Backticked:
-        return inner.toString().replace(QLatin1StringView("``"), QLatin1StringView("`"));
-    default:
-        return inner.toString();
-    }
-}
-
 void Translator::emitLiteral(const Token &token) {
     m_out.append(u'\'');
-    for (qsizetype i = token.begin + 1; i < token.end - 1; ++i) {
-        const QChar c = m_text.at(i);
+    const QStringView text = m_lexer.text(token);
+    for (qsizetype i = 1; i < text.size() - 1; ++i) {
+        const QChar c = text.at(i);
         if (c == u'"') {
             ++i; // the second quote of a doubled pair
         } else if (c == u'\'') {
@@ -245,10 +101,9 @@ bool Translator::isCteName(const QString &name) const {
     return m_cteNames.contains(name, Qt::CaseInsensitive);
 }
 
-bool Translator::followedByParen(qsizetype from) const {
-    while (from < m_text.size() && isSpace(m_text.at(from)))
-        ++from;
-    return from < m_text.size() && m_text.at(from) == u'(';
+void Translator::failNoTable(const Token &token) const {
+    m_lexer.fail(QStringLiteral("Table name missing after %1 at position %2").arg(m_keyword),
+                 token.begin);
 }
 
 void Translator::emitTable(const QString &name) {
@@ -257,7 +112,7 @@ void Translator::emitTable(const QString &name) {
 }
 
 void Translator::handleTable(const Token &token) {
-    const QStringView text = token.text(m_text);
+    const QStringView text = m_lexer.text(token);
     if (token.kind == Kind::Word && m_skipConflictWord) {
         copy(token);
         m_skipConflictWord = false;
@@ -268,7 +123,7 @@ void Translator::handleTable(const Token &token) {
         m_skipConflictWord = true;
         return;
     }
-    if (token.isSymbol(m_text, u'(') && m_subqueryAllowed) {
+    if (m_lexer.isSymbol(token, u'(') && m_subqueryAllowed) {
         // A subquery or a parenthesised join: the name, if any, comes after the parenthesis.
         copy(token);
         m_fromParens.append(m_depth);
@@ -286,23 +141,14 @@ void Translator::handleTable(const Token &token) {
                         token.kind == Kind::Bracketed || token.kind == Kind::Backticked;
     const bool bareName = token.kind == Kind::Word && !isClauseWord(text);
     if (!quoted && !bareName) {
-        fail(QStringLiteral("Table name missing after %1 at position %2").arg(m_keyword),
-             token.begin);
+        failNoTable(token);
     }
     if (quoted) {
-        emitTable(unquoted(token));
+        emitTable(m_lexer.unquoted(token));
     } else {
         // A bare name runs on over dots: "floratab.db" names the file, not a schema.
-        qsizetype end = token.end;
-        while (end + 1 < m_text.size() && m_text.at(end) == u'.' &&
-               isWordChar(m_text.at(end + 1))) {
-            ++end;
-            while (end < m_text.size() && isWordChar(m_text.at(end)))
-                ++end;
-        }
-        m_pos = end;
-        const QString name = m_text.sliced(token.begin, end - token.begin);
-        if (isCteName(name) || (m_fromList && followedByParen(end))) {
+        const QString name = m_lexer.text(m_lexer.dottedName(token)).toString();
+        if (isCteName(name) || (m_fromList && m_lexer.followedByParen())) {
             // A common table expression or a table-valued function: SQLite's own business.
             m_out.append(name);
         } else {
@@ -313,16 +159,16 @@ void Translator::handleTable(const Token &token) {
 }
 
 void Translator::handleNormal(const Token &token) {
-    const QStringView text = token.text(m_text);
+    const QStringView text = m_lexer.text(token);
     switch (token.kind) {
     case Kind::DoubleQuoted:
         emitLiteral(token);
         return;
     case Kind::Symbol:
         copy(token);
-        if (token.isSymbol(m_text, u'(')) {
+        if (m_lexer.isSymbol(token, u'(')) {
             ++m_depth;
-        } else if (token.isSymbol(m_text, u')')) {
+        } else if (m_lexer.isSymbol(token, u')')) {
             --m_depth;
             if (!m_fromParens.isEmpty() && m_fromParens.last() == m_depth) {
                 // "(SELECT ...) AS s, Floratab": the list goes on after the subquery.
@@ -332,7 +178,7 @@ void Translator::handleNormal(const Token &token) {
             } else if (m_cteDepth >= 0 && m_depth == m_cteDepth) {
                 m_state = State::AfterCte;
             }
-        } else if (token.isSymbol(m_text, u';')) {
+        } else if (m_lexer.isSymbol(token, u';')) {
             m_cteNames.clear();
             m_cteDepth = -1;
             m_fromParens.clear();
@@ -347,7 +193,7 @@ void Translator::handleNormal(const Token &token) {
     }
     copy(token);
     const bool afterWord = m_previous.kind == Kind::Word;
-    const QStringView previous = afterWord ? m_previous.text(m_text) : QStringView();
+    const QStringView previous = afterWord ? m_lexer.text(m_previous) : QStringView();
     auto expectTable = [&](const char *keyword, bool fromList, bool subquery) {
         m_state = State::Table;
         m_keyword = QString::fromLatin1(keyword);
@@ -375,7 +221,7 @@ void Translator::handleNormal(const Token &token) {
 }
 
 void Translator::handle(const Token &token) {
-    const QStringView text = token.text(m_text);
+    const QStringView text = m_lexer.text(token);
     switch (m_state) {
     case State::Normal:
         handleNormal(token);
@@ -385,7 +231,7 @@ void Translator::handle(const Token &token) {
         return;
     case State::AfterTable:
     case State::AfterAlias:
-        if (token.isSymbol(m_text, u',') && m_fromList) {
+        if (m_lexer.isSymbol(token, u',') && m_fromList) {
             copy(token);
             m_state = State::Table;
             m_subqueryAllowed = true;
@@ -426,7 +272,7 @@ void Translator::handle(const Token &token) {
         if (token.kind == Kind::Word || token.kind == Kind::DoubleQuoted ||
             token.kind == Kind::Bracketed || token.kind == Kind::Backticked) {
             copy(token); // the name of a common table expression is a name, never a literal
-            m_cteNames.append(token.kind == Kind::Word ? text.toString() : unquoted(token));
+            m_cteNames.append(token.kind == Kind::Word ? text.toString() : m_lexer.unquoted(token));
             m_cteDepth = m_depth;
         }
         m_state = State::Normal;
@@ -436,7 +282,7 @@ void Translator::handle(const Token &token) {
         return;
     case State::AfterCte:
         m_state = State::Normal;
-        if (token.isSymbol(m_text, u',')) {
+        if (m_lexer.isSymbol(token, u',')) {
             copy(token);
             m_state = State::CteName;
             return;
@@ -450,11 +296,11 @@ void Translator::handle(const Token &token) {
 
 LocalSqlTranslation Translator::run() {
     for (;;) {
-        const Token token = next();
+        const Token token = m_lexer.next();
+        m_out.append(m_lexer.gap(token));
         if (token.kind == Kind::End) {
             if (m_state == State::Table)
-                fail(QStringLiteral("Table name missing after %1 at position %2").arg(m_keyword),
-                     token.begin);
+                failNoTable(token);
             break;
         }
         handle(token);
