@@ -55,8 +55,8 @@ TMain1::TMain1(RunValues &values, engine::Session &session, QWidget *parent)
     buildMenu();
     buildToolBar();
     buildClientArea();
-    resize(ClientSize.width(),
-           ClientSize.height() + menuBar()->sizeHint().height() + ToolBarHeight);
+    // The client area holds the tool bar; the menu bar lies above it.
+    resize(ClientSize.width(), ClientSize.height() + menuBar()->sizeHint().height());
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
