@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QtTest>
 
 using namespace florasta;
@@ -228,6 +229,28 @@ private slots:
         QVERIFY(dialogs.messages()[0].contains(QStringLiteral("idapi32.cfg")));
         QCOMPARE(caption(main, "Edit1"),
                  QStringLiteral("Double click for editing of the actual note"));
+    }
+
+    void f1OpensTheMainWindowsHelpTopic() {
+        QVERIFY(QDir(m_program->path()).mkpath(QStringLiteral("help/pollen")));
+        for (const char *page : {"index.html", "200.html"}) {
+            QFile f(m_values.programDir + QStringLiteral("help/pollen/") + QLatin1String(page));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<html><head><title>Page</title></head><body>Help</body></html>");
+        }
+        TMain1 main(m_values, *m_session);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QTest::keyClick(&main, Qt::Key_F1);
+
+        QTextBrowser *help = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("HelpWindow"))
+                help = qobject_cast<QTextBrowser *>(w);
+        QVERIFY(help);
+        QVERIFY(help->isVisible());
+        QCOMPARE(help->source().fileName(), QStringLiteral("200.html"));
+        help->close();
     }
 
     void captionAndExit_data() {
