@@ -65,6 +65,30 @@ QString saveDocument(const QString &file, const QString &rootName, const RegDocu
     return {};
 }
 
+// Applies `change` to the key at `path` (creating it) under the file lock, reading the file afresh
+// first so that a value another program wrote in the meantime is kept. Returns why it failed, or
+// nothing.
+template <typename Change>
+QString modify(const QString &directory, const QString &file, const QString &root,
+               const QString &path, Change change) {
+    const QFileInfo info(file);
+    if (info.exists() && !writable(info))
+        return QStringLiteral("The registry file %1 is read-only").arg(file);
+    if (!QDir().mkpath(directory))
+        return QStringLiteral("The registry directory %1 cannot be created").arg(directory);
+    QLockFile lock(file + QStringLiteral(".lock"));
+    if (!lock.tryLock(LockTimeoutMs))
+        return QStringLiteral("The registry file %1 is locked by another program").arg(file);
+    Loaded loaded = load(file, root);
+    if (!loaded.error.isEmpty())
+        return loaded.error;
+    if (!change(loaded.doc.ensureKey(path)))
+        return {};
+    if (const QString error = saveDocument(file, root, loaded.doc); !error.isEmpty())
+        return QStringLiteral("The registry file %1 cannot be written: %2").arg(file, error);
+    return {};
+}
+
 } // namespace
 
 QString rootKeyName(RootKey root) {
@@ -119,28 +143,10 @@ bool Registry::openKey(const QString &path, bool create, Access access) {
     }
     if (!create)
         return false;
-
-    if (!QDir().mkpath(m_directory)) {
-        m_lastError =
-            QStringLiteral("The registry directory %1 cannot be created").arg(m_directory);
+    m_lastError =
+        modify(m_directory, file, rootKeyName(m_root), target, [](RegKey &) { return true; });
+    if (!m_lastError.isEmpty())
         return false;
-    }
-    QLockFile lock(file + QStringLiteral(".lock"));
-    if (!lock.tryLock(LockTimeoutMs)) {
-        m_lastError = QStringLiteral("The registry file %1 is locked by another program").arg(file);
-        return false;
-    }
-    loaded = load(file, rootKeyName(m_root)); // afresh, now that nobody else writes
-    if (!loaded.error.isEmpty()) {
-        m_lastError = loaded.error;
-        return false;
-    }
-    loaded.doc.ensureKey(target);
-    if (const QString error = saveDocument(file, rootKeyName(m_root), loaded.doc);
-        !error.isEmpty()) {
-        m_lastError = QStringLiteral("The registry file %1 cannot be written: %2").arg(file, error);
-        return false;
-    }
     m_open = true;
     m_access = access;
     m_currentPath = target;
@@ -244,37 +250,11 @@ QByteArray Registry::readBinary(const QString &name) const {
     return v ? v->data : QByteArray();
 }
 
-namespace {
-
-// Applies `change` to the open key under the file lock, reading the file afresh first so that a
-// value another program wrote in the meantime is kept.
-template <typename Change>
-bool modify(const QString &directory, const QString &file, const QString &root, bool open,
-            const QString &path, Change change) {
-    if (!open)
-        return false;
-    const QFileInfo info(file);
-    if (info.exists() && !writable(info))
-        return false;
-    if (!QDir().mkpath(directory))
-        return false;
-    QLockFile lock(file + QStringLiteral(".lock"));
-    if (!lock.tryLock(LockTimeoutMs))
-        return false;
-    Loaded loaded = load(file, root);
-    if (!loaded.error.isEmpty())
-        return false;
-    if (!change(loaded.doc.ensureKey(path)))
-        return true;
-    return saveDocument(file, root, loaded.doc).isEmpty();
-}
-
-} // namespace
-
 void Registry::store(const RegValue &v) {
-    if (m_access != Access::Full || m_currentPath.isEmpty() ||
-        !modify(m_directory, filePath(), rootKeyName(m_root), m_open, m_currentPath,
-                [&](RegKey &k) { return k.setValue(v), true; }))
+    if (!m_open || m_access != Access::Full || m_currentPath.isEmpty() ||
+        !modify(m_directory, filePath(), rootKeyName(m_root), m_currentPath, [&](RegKey &k) {
+             return k.setValue(v), true;
+         }).isEmpty())
         throw RegistryError(QStringLiteral("Failed to set data for '%1'").arg(v.name));
 }
 
@@ -303,11 +283,11 @@ void Registry::writeBinary(const QString &name, const QByteArray &value) {
 
 bool Registry::deleteValue(const QString &name) {
     bool removed = false;
-    if (m_access != Access::Full || m_currentPath.isEmpty())
+    if (!m_open || m_access != Access::Full || m_currentPath.isEmpty())
         return false;
-    const bool saved = modify(m_directory, filePath(), rootKeyName(m_root), m_open, m_currentPath,
-                              [&](RegKey &k) { return removed = k.removeValue(name); });
-    return saved && removed;
+    const QString error = modify(m_directory, filePath(), rootKeyName(m_root), m_currentPath,
+                                 [&](RegKey &k) { return removed = k.removeValue(name); });
+    return error.isEmpty() && removed;
 }
 
 } // namespace florasta::platform

@@ -1,7 +1,5 @@
 #include "settingsstore.h"
 
-#include <QFileInfo>
-
 namespace florasta::platform {
 
 namespace {
@@ -32,11 +30,12 @@ void SettingsStore::close() {
 std::optional<QString> SettingsStore::readRaw(const QString &name) const {
     if (!m_open)
         return std::nullopt;
-    Registry section(RootKey::LocalMachine, QFileInfo(m_registry.filePath()).path());
-    if (!section.openKey(sectionKey(), false) ||
-        section.valueType(name) != Registry::ValueType::String)
-        return std::nullopt;
-    return section.readString(name);
+    std::optional<QString> text;
+    if (m_registry.openKey(sectionKey(), false) &&
+        m_registry.valueType(name) == Registry::ValueType::String)
+        text = m_registry.readString(name);
+    m_registry.closeKey();
+    return text;
 }
 
 QString SettingsStore::readText(const QString &name, const QString &defaultValue) const {
@@ -53,10 +52,13 @@ int SettingsStore::readNumber(const QString &name, int defaultValue) const {
 }
 
 void SettingsStore::writeText(const QString &name, const QString &text) {
-    Registry section(RootKey::LocalMachine, QFileInfo(m_registry.filePath()).path());
-    if (!m_open || !section.openKey(sectionKey(), true))
+    struct Closer {
+        Registry &registry;
+        ~Closer() { registry.closeKey(); }
+    } closer{m_registry};
+    if (!m_open || !m_registry.openKey(sectionKey(), true))
         throw RegistryError(QStringLiteral("Failed to set data for '%1'").arg(name));
-    section.writeString(name, text);
+    m_registry.writeString(name, text);
 }
 
 void SettingsStore::writeNumber(const QString &name, int number) {
