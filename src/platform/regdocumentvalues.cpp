@@ -267,7 +267,9 @@ QString unstorableNameReason(const QString &name) {
         if (!isAnsiRepresentable(character))
             return QStringLiteral("Windows-1252 has no character \"%1\" (U+%2)")
                 .arg(character)
-                .arg(character.toUcs4().value(0), 4, 16, QChar(u'0'));
+                .arg(QString::number(character.toUcs4().value(0), 16)
+                         .toUpper()
+                         .rightJustified(4, u'0'));
         i += length - 1;
     }
     return {};
