@@ -159,12 +159,10 @@ RegDocument RegDocument::parse(const QByteArray &bytes, const QString &rootName)
                         QStringLiteral("the key \"%1\" does not belong to %2").arg(full, rootName));
                 path = full.mid(rootName.size() + 1);
             }
-            current = doc.findKey(path);
-            if (current < 0) {
-                current = int(doc.m_keys.size());
-                doc.m_index.emplace(fold(path), current);
+            const auto [at, added] = doc.m_index.try_emplace(fold(path), int(doc.m_keys.size()));
+            if (added)
                 doc.m_keys.push_back(Key{path, {}, -1});
-            }
+            current = at->second;
             doc.m_keys[current].appendAt = line.next;
             continue;
         }
@@ -173,22 +171,22 @@ RegDocument RegDocument::parse(const QByteArray &bytes, const QString &rootName)
 
         Entry entry;
         entry.begin = line.begin;
+        entry.nameBegin = line.offsetOf(text);
         qsizetype pos = 0;
         if (text.startsWith('@')) {
             pos = 1;
         } else if (text.startsWith('"')) {
             bool closed = false;
-            const auto name = decodeQuoted(text, pos, &closed);
+            entry.nameRead = skipQuoted(text, pos, &closed);
             if (!closed)
                 fail(line.number, QStringLiteral("a value name has no closing quote"));
-            entry.nameRead = name.has_value();
-            entry.name = name.value_or(QString());
         } else {
             fail(line.number, QStringLiteral("a line must be a key in brackets, a value, a "
                                              "comment or blank"));
         }
         if (pos >= text.size() || text.at(pos) != '=')
             fail(line.number, QStringLiteral("a value name must be followed by \"=\""));
+        entry.nameEnd = entry.nameBegin + pos;
         const QByteArrayView data = text.sliced(pos + 1);
         const RegDataForm form = dataForm(data);
         if (form == RegDataForm::Unknown)
@@ -202,7 +200,7 @@ RegDocument RegDocument::parse(const QByteArray &bytes, const QString &rootName)
         entry.end = line.next;
         doc.m_keys[current].entries.push_back(int(doc.m_entries.size()));
         doc.m_keys[current].appendAt = line.next;
-        doc.m_entries.push_back(std::move(entry));
+        doc.m_entries.push_back(entry);
     }
     return doc;
 }
@@ -216,22 +214,31 @@ int RegDocument::lastEntry(const Key &key, const QString &name) const {
     // Imported twice, a value keeps what the later line says.
     for (auto it = key.entries.rbegin(); it != key.entries.rend(); ++it) {
         const Entry &e = m_entries[std::size_t(*it)];
-        if (!e.removed && e.nameRead && sameName(e.name, name))
+        if (!e.removed && e.nameRead && sameName(entryName(e), name))
             return *it;
     }
     return -1;
 }
 
+QString RegDocument::entryName(const Entry &entry) const {
+    if (entry.written >= 0)
+        return m_written[std::size_t(entry.written)].name;
+    const QByteArrayView stored(m_bytes.constData() + entry.nameBegin,
+                                entry.nameEnd - entry.nameBegin);
+    qsizetype pos = 0;
+    return stored == "@" ? QString() : decodeQuoted(stored, pos).value_or(QString());
+}
+
 std::optional<RegValue> RegDocument::read(const Entry &entry) const {
-    std::optional<RegValue> v = entry.written;
-    if (!v) {
-        const QByteArrayView data(m_bytes.constData() + entry.dataBegin,
-                                  entry.dataEnd - entry.dataBegin);
-        v = data.contains('\r') || data.contains('\n') ? decodeValueData(joinedData(data))
-                                                       : decodeValueData(data);
-    }
+    if (entry.written >= 0)
+        return m_written[std::size_t(entry.written)];
+    const QByteArrayView data(m_bytes.constData() + entry.dataBegin,
+                              entry.dataEnd - entry.dataBegin);
+    std::optional<RegValue> v = data.contains('\r') || data.contains('\n')
+                                    ? decodeValueData(joinedData(data))
+                                    : decodeValueData(data);
     if (v)
-        v->name = entry.name;
+        v->name = entryName(entry);
     return v;
 }
 
@@ -271,7 +278,7 @@ QList<RegValue> RegDocument::values(const QString &path) const {
         const Entry &e = m_entries[std::size_t(index)];
         if (e.removed || !e.nameRead)
             continue;
-        const QString folded = fold(e.name);
+        const QString folded = fold(entryName(e));
         if (const auto slot = positions.constFind(folded); slot != positions.cend()) {
             effective[std::size_t(*slot)] = index;
         } else {
@@ -336,19 +343,25 @@ void RegDocument::ensureKey(const QString &path) {
 bool RegDocument::setValue(const QString &path, const RegValue &v) {
     ensureKey(path);
     Key &key = m_keys[std::size_t(findKey(path))];
-    if (const int index = lastEntry(key, v.name); index >= 0) {
-        Entry &e = m_entries[std::size_t(index)];
+    RegValue stored = v;
+    int index = lastEntry(key, v.name);
+    if (index >= 0) {
+        const Entry &e = m_entries[std::size_t(index)];
         const auto old = read(e);
         if (old && old->sameContent(v))
             return false;
-        e.written = v; // the name keeps the spelling it has
-        e.written->name = e.name;
+        stored.name = entryName(e); // the name keeps the spelling it has
     } else {
-        Entry e;
-        e.name = v.name;
-        e.written = v;
-        key.entries.push_back(int(m_entries.size()));
-        m_entries.push_back(std::move(e));
+        index = int(m_entries.size());
+        key.entries.push_back(index);
+        m_entries.emplace_back();
+    }
+    Entry &e = m_entries[std::size_t(index)];
+    if (e.written < 0) {
+        e.written = int(m_written.size());
+        m_written.push_back(std::move(stored));
+    } else {
+        m_written[std::size_t(e.written)] = std::move(stored);
     }
     m_changed = true;
     return true;
@@ -361,7 +374,7 @@ bool RegDocument::removeValue(const QString &path, const QString &name) {
     bool removed = false;
     for (const int index : m_keys[std::size_t(k)].entries) {
         Entry &e = m_entries[std::size_t(index)];
-        if (!e.removed && e.nameRead && sameName(e.name, name))
+        if (!e.removed && e.nameRead && sameName(entryName(e), name))
             e.removed = removed = true;
     }
     m_changed = m_changed || removed;
@@ -369,8 +382,9 @@ bool RegDocument::removeValue(const QString &path, const QString &name) {
 }
 
 QByteArray RegDocument::entryLine(const Entry &entry) const {
-    const QByteArray name = encodeValueName(entry.name);
-    return name + '=' + encodeValueData(*entry.written, name.size() + 1, m_eol);
+    const RegValue &v = m_written[std::size_t(entry.written)];
+    const QByteArray name = encodeValueName(v.name);
+    return name + '=' + encodeValueData(v, name.size() + 1, m_eol);
 }
 
 QByteArray RegDocument::serialize() const {
@@ -386,9 +400,10 @@ QByteArray RegDocument::serialize() const {
             continue;
         if (e.removed)
             splices.push_back({e.begin, e.end, {}});
-        else if (e.written)
-            splices.push_back({e.dataBegin, e.dataEnd,
-                               encodeValueData(*e.written, e.dataBegin - e.begin, m_eol)});
+        else if (e.written >= 0)
+            splices.push_back(
+                {e.dataBegin, e.dataEnd,
+                 encodeValueData(m_written[std::size_t(e.written)], e.dataBegin - e.begin, m_eol)});
     }
     for (const Key &key : m_keys) {
         if (key.appendAt < 0)

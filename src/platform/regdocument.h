@@ -48,15 +48,17 @@ public:
     bool removeValue(const QString &path, const QString &name);
 
 private:
+    // Plain offsets, so that a file of many values reads without building a string for each.
     struct Entry {
-        QString name;
-        bool nameRead = true;     // false: the name holds an escape the reader does not know
         qsizetype begin = -1;     // first byte of its first line; -1 for a value a change added
+        qsizetype nameBegin = -1; // the name as stored: "@" or the quoted name
+        qsizetype nameEnd = -1;
         qsizetype dataBegin = -1; // after "="
         qsizetype dataEnd = -1;   // before the last line's line end
         qsizetype end = -1;       // after the last line's line end
+        int written = -1;         // index into m_written: the value a change gave it
+        bool nameRead = true;     // false: the name holds an escape the reader does not know
         bool removed = false;
-        std::optional<RegValue> written;
     };
     struct Key {
         QString path;
@@ -66,6 +68,7 @@ private:
 
     int findKey(const QString &path) const;
     int lastEntry(const Key &key, const QString &name) const;
+    QString entryName(const Entry &entry) const;
     std::optional<RegValue> read(const Entry &entry) const;
     QString spelling(const QString &path) const;
     QByteArray entryLine(const Entry &entry) const;
@@ -76,6 +79,7 @@ private:
     bool m_headerSeen = false;
     bool m_changed = false;
     std::vector<Entry> m_entries;
+    std::vector<RegValue> m_written;
     std::vector<Key> m_keys;
     std::map<QString, int> m_index; // folded path -> key
     std::vector<int> m_newKeys;

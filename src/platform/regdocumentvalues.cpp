@@ -180,6 +180,24 @@ std::optional<QString> decodeQuoted(QByteArrayView text, qsizetype &pos, bool *c
     return std::nullopt;
 }
 
+bool skipQuoted(QByteArrayView text, qsizetype &pos, bool *closed) {
+    bool known = true;
+    *closed = false;
+    for (++pos; pos < text.size(); ++pos) {
+        const char c = text.at(pos);
+        if (c == '"') {
+            ++pos;
+            *closed = true;
+            break;
+        }
+        if (c == '\\' && pos + 1 < text.size()) {
+            const char next = text.at(++pos);
+            known = known && (next == '\\' || next == '"');
+        }
+    }
+    return known;
+}
+
 std::optional<RegValue> decodeValueData(QByteArrayView data) {
     RegValue v;
     switch (dataForm(data)) {

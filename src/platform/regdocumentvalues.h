@@ -34,6 +34,10 @@ std::optional<RegValue> decodeValueData(QByteArrayView data);
 // the two apart.
 std::optional<QString> decodeQuoted(QByteArrayView text, qsizetype &pos, bool *closed = nullptr);
 
+// Moves pos past the quoted text at text[pos] == '"', as decodeQuoted does, without decoding it.
+// Returns whether every escape in it is known.
+bool skipQuoted(QByteArrayView text, qsizetype &pos, bool *closed);
+
 // "name" quoted for a value line, or "@" for the default value. The name must be storable.
 QByteArray encodeValueName(const QString &name);
 // The data text of `v` as regedit writes it; long hex values wrap onto continuation lines that
