@@ -1,7 +1,6 @@
 #include "regdocument.h"
 
 #include "ansitext.h"
-#include "registry.h"
 
 #include <QSet>
 
@@ -11,37 +10,8 @@ namespace florasta::platform {
 
 namespace {
 
-constexpr QByteArrayView Header = "REGEDIT4";
-
-[[noreturn]] void fail(int line, const QString &what) {
-    throw RegistryError(QStringLiteral("line %1: %2").arg(line).arg(what));
-}
-
-// One code unit at a time, so a folded name has the length of the name and its prefixes line up.
-QString fold(QString text) {
-    for (QChar &c : text)
-        c = c.toLower();
-    return text;
-}
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-bool isBreak(char c) {
-    return c == '\r' || c == '\n';
-}
-
-QByteArrayView trimmed(QByteArrayView text) {
-    while (!text.isEmpty() && isBlank(text.front()))
-        text = text.sliced(1);
-    while (!text.isEmpty() && isBlank(text.back()))
-        text.chop(1);
-    return text;
-}
-
 bool endsWithBreak(QByteArrayView text) {
-    return !text.isEmpty() && isBreak(text.back());
+    return !text.isEmpty() && isLineBreak(text.back());
 }
 
 bool endsWithBlankLine(QByteArrayView text) {
@@ -54,54 +24,15 @@ bool endsWithBlankLine(QByteArrayView text) {
     return text.isEmpty() || endsWithBreak(text);
 }
 
-// Physical lines split at CR, LF or CR LF; a zero byte makes the file invalid rather than ending
-// it, so nothing after it can be lost by the next write.
-class LineReader {
-public:
-    explicit LineReader(const QByteArray &bytes)
-        : m_data(bytes.constData())
-        , m_size(bytes.size()) {}
-
-    qsizetype begin = 0, end = 0, next = 0; // the current line: content, and after its line end
-    int number = 0;
-
-    bool read() {
-        if (m_pos >= m_size)
-            return false;
-        ++number;
-        qsizetype i = m_pos;
-        while (i < m_size && !isBreak(m_data[i]) && m_data[i] != '\0')
-            ++i;
-        if (i < m_size && m_data[i] == '\0')
-            fail(number, QStringLiteral("the file holds a zero byte"));
-        begin = m_pos;
-        end = i;
-        if (i + 1 < m_size && m_data[i] == '\r' && m_data[i + 1] == '\n')
-            i += 2;
-        else if (i < m_size)
-            ++i;
-        next = m_pos = i;
-        return true;
-    }
-
-    QByteArrayView text() const { return trimmed(QByteArrayView(m_data + begin, end - begin)); }
-    qsizetype offsetOf(QByteArrayView part) const { return part.data() - m_data; }
-
-private:
-    const char *m_data;
-    qsizetype m_size;
-    qsizetype m_pos = 0;
-};
-
 // A hex value's lines joined as one: each trimmed, the "\" that continues a line dropped.
 QByteArray joinedData(QByteArrayView data) {
     QByteArray out;
     qsizetype start = 0;
     while (start < data.size()) {
         qsizetype stop = start;
-        while (stop < data.size() && !isBreak(data[stop]))
+        while (stop < data.size() && !isLineBreak(data[stop]))
             ++stop;
-        QByteArrayView part = trimmed(data.sliced(start, stop - start));
+        QByteArrayView part = trimmedBlanks(data.sliced(start, stop - start));
         if (stop < data.size() && part.endsWith('\\'))
             part.chop(1);
         out += part;
@@ -124,89 +55,8 @@ bool sameName(const QString &a, const QString &b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-RegDocument RegDocument::parse(const QByteArray &bytes, const QString &rootName) {
-    RegDocument doc;
-    doc.m_bytes = bytes;
-    doc.m_root = rootName;
-    LineReader line(bytes);
-    bool eolSeen = false;
-    int current = -1;
-    while (line.read()) {
-        if (!eolSeen && line.next > line.end) {
-            doc.m_eol = bytes.mid(line.end, line.next - line.end);
-            eolSeen = true;
-        }
-        const QByteArrayView text = line.text();
-        if (text.isEmpty() || text.startsWith(';'))
-            continue;
-        if (!doc.m_headerSeen) {
-            if (text != Header)
-                fail(line.number, QStringLiteral("the file does not start with \"REGEDIT4\""));
-            doc.m_headerSeen = true;
-            continue;
-        }
-        if (text.startsWith('[')) {
-            if (!text.endsWith(']'))
-                fail(line.number, QStringLiteral("a key line must end with \"]\""));
-            const QString full = decodeAnsi(text.sliced(1, text.size() - 2).toByteArray());
-            if (full.startsWith(u'-'))
-                fail(line.number, QStringLiteral("deleting keys is not supported here"));
-            QString path;
-            if (!sameName(full, rootName)) {
-                if (!full.startsWith(rootName + u'\\', Qt::CaseInsensitive))
-                    fail(
-                        line.number,
-                        QStringLiteral("the key \"%1\" does not belong to %2").arg(full, rootName));
-                path = full.mid(rootName.size() + 1);
-            }
-            const auto [at, added] = doc.m_index.try_emplace(fold(path), int(doc.m_keys.size()));
-            if (added)
-                doc.m_keys.push_back(Key{path, {}, -1});
-            current = at->second;
-            doc.m_keys[current].appendAt = line.next;
-            continue;
-        }
-        if (current < 0)
-            fail(line.number, QStringLiteral("a value stands before any key"));
-
-        Entry entry;
-        entry.begin = line.begin;
-        entry.nameBegin = line.offsetOf(text);
-        qsizetype pos = 0;
-        if (text.startsWith('@')) {
-            pos = 1;
-        } else if (text.startsWith('"')) {
-            bool closed = false;
-            entry.nameRead = skipQuoted(text, pos, &closed);
-            if (!closed)
-                fail(line.number, QStringLiteral("a value name has no closing quote"));
-        } else {
-            fail(line.number, QStringLiteral("a line must be a key in brackets, a value, a "
-                                             "comment or blank"));
-        }
-        if (pos >= text.size() || text.at(pos) != '=')
-            fail(line.number, QStringLiteral("a value name must be followed by \"=\""));
-        entry.nameEnd = entry.nameBegin + pos;
-        const QByteArrayView data = text.sliced(pos + 1);
-        const RegDataForm form = dataForm(data);
-        if (form == RegDataForm::Unknown)
-            fail(line.number, QStringLiteral("a value must be a quoted text, dword: or hex:"));
-        entry.dataBegin = line.offsetOf(data);
-        // Only a hex value goes on over lines ending in "\"; a quoted path may end in one.
-        if (form == RegDataForm::Hex)
-            while (line.text().endsWith('\\') && line.read()) {
-            }
-        entry.dataEnd = line.end;
-        entry.end = line.next;
-        doc.m_keys[current].entries.push_back(int(doc.m_entries.size()));
-        doc.m_keys[current].appendAt = line.next;
-        doc.m_entries.push_back(entry);
-    }
-    return doc;
-}
-
 int RegDocument::findKey(const QString &path) const {
-    const auto it = m_index.find(fold(path));
+    const auto it = m_index.find(foldedName(path));
     return it == m_index.end() ? -1 : it->second;
 }
 
@@ -245,7 +95,7 @@ std::optional<RegValue> RegDocument::read(const Entry &entry) const {
 bool RegDocument::keyExists(const QString &path) const {
     if (path.isEmpty() || findKey(path) >= 0)
         return true;
-    const QString prefix = fold(path) + u'\\';
+    const QString prefix = foldedName(path) + u'\\';
     const auto it = m_index.lower_bound(prefix);
     return it != m_index.end() && it->first.startsWith(prefix);
 }
@@ -253,15 +103,15 @@ bool RegDocument::keyExists(const QString &path) const {
 QStringList RegDocument::subKeyNames(const QString &path) const {
     QStringList names;
     QSet<QString> seen;
-    const QString prefix = path.isEmpty() ? QString() : fold(path) + u'\\';
+    const QString prefix = path.isEmpty() ? QString() : foldedName(path) + u'\\';
     for (auto it = m_index.lower_bound(prefix); it != m_index.end(); ++it) {
         if (!it->first.startsWith(prefix))
             break;
         const QString &full = m_keys[std::size_t(it->second)].path;
         const qsizetype slash = full.indexOf(u'\\', prefix.size());
         const QString name = full.mid(prefix.size(), slash < 0 ? -1 : slash - prefix.size());
-        if (!name.isEmpty() && !seen.contains(fold(name))) {
-            seen.insert(fold(name));
+        if (!name.isEmpty() && !seen.contains(foldedName(name))) {
+            seen.insert(foldedName(name));
             names.append(name);
         }
     }
@@ -278,7 +128,7 @@ QList<RegValue> RegDocument::values(const QString &path) const {
         const Entry &e = m_entries[std::size_t(index)];
         if (e.removed || !e.nameRead)
             continue;
-        const QString folded = fold(entryName(e));
+        const QString folded = foldedName(entryName(e));
         if (const auto slot = positions.constFind(folded); slot != positions.cend()) {
             effective[std::size_t(*slot)] = index;
         } else {
@@ -304,7 +154,7 @@ std::optional<RegValue> RegDocument::value(const QString &path, const QString &n
 QString RegDocument::spelling(const QString &path) const {
     // A key that a sub-key already implies keeps the letter case the file gives it; the nearest
     // relatives of a path in sorted order share the longest part of it.
-    const QString folded = fold(path);
+    const QString folded = foldedName(path);
     qsizetype best = 0;
     QString from;
     auto consider = [&](std::map<QString, int>::const_iterator it) {
@@ -335,7 +185,7 @@ void RegDocument::ensureKey(const QString &path) {
         return;
     const int k = int(m_keys.size());
     m_keys.push_back(Key{spelling(path), {}, -1});
-    m_index.emplace(fold(path), k);
+    m_index.emplace(foldedName(path), k);
     m_newKeys.push_back(k);
     m_changed = true;
 }
@@ -438,7 +288,7 @@ QByteArray RegDocument::serialize() const {
     if (!m_newKeys.empty() && !m_headerSeen) {
         if (!out.isEmpty() && !endsWithBreak(out))
             out += m_eol;
-        out += Header.toByteArray() + m_eol;
+        out += RegHeader.toByteArray() + m_eol;
     }
     for (const int k : m_newKeys) {
         const Key &key = m_keys[std::size_t(k)];

@@ -8,18 +8,6 @@ namespace {
 
 constexpr qsizetype WrapColumn = 76;
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-QByteArrayView trimmed(QByteArrayView text) {
-    while (!text.isEmpty() && isBlank(text.front()))
-        text = text.sliced(1);
-    while (!text.isEmpty() && isBlank(text.back()))
-        text.chop(1);
-    return text;
-}
-
 int hexDigit(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -52,7 +40,7 @@ std::optional<QByteArray> hexBytes(QByteArrayView list) {
         qsizetype comma = list.indexOf(',', start);
         if (comma < 0)
             comma = list.size();
-        const QByteArrayView token = trimmed(list.sliced(start, comma - start));
+        const QByteArrayView token = trimmedBlanks(list.sliced(start, comma - start));
         // An empty item (a trailing comma, an empty value) holds no byte.
         if (!token.isEmpty()) {
             const auto byte = hexNumber(token, 2);
@@ -133,6 +121,21 @@ QByteArray hexLines(const QByteArray &prefix, const QByteArray &data, qsizetype 
 
 } // namespace
 
+QByteArrayView trimmedBlanks(QByteArrayView text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.isEmpty() && blank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && blank(text.back()))
+        text.chop(1);
+    return text;
+}
+
+QString foldedName(QString name) {
+    for (QChar &c : name)
+        c = c.toLower();
+    return name;
+}
+
 bool RegValue::sameContent(const RegValue &other) const {
     if (type != other.type)
         return false;
@@ -204,13 +207,13 @@ std::optional<RegValue> decodeValueData(QByteArrayView data) {
     case RegDataForm::Quoted: {
         qsizetype pos = 0;
         auto text = decodeQuoted(data, pos);
-        if (!text || !trimmed(data.sliced(pos)).isEmpty())
+        if (!text || !trimmedBlanks(data.sliced(pos)).isEmpty())
             return std::nullopt;
         v.text = std::move(*text);
         return v;
     }
     case RegDataForm::DWord: {
-        const auto n = hexNumber(trimmed(data.sliced(6)), 8);
+        const auto n = hexNumber(trimmedBlanks(data.sliced(6)), 8);
         if (!n)
             return std::nullopt;
         v.type = RegValue::DWord;

@@ -7,6 +7,15 @@
 
 namespace florasta::platform {
 
+inline constexpr QByteArrayView RegHeader = "REGEDIT4";
+
+QByteArrayView trimmedBlanks(QByteArrayView text); // spaces and tabs at both ends
+inline bool isLineBreak(char c) {
+    return c == '\r' || c == '\n';
+}
+// One code unit at a time, so a folded name has the length of the name and its prefixes line up.
+QString foldedName(QString name);
+
 // One value as a reader sees it. Any hex(n) type other than the three below keeps its bytes.
 struct RegValue {
     enum Type : int { String = 1, Binary = 3, DWord = 4 };

@@ -1,6 +1,7 @@
 // What a write does to the bytes of a registry file that a user typed or damaged by hand.
 
 #include "platform/registry.h"
+#include "platform/settingsstore.h"
 
 #include <QFile>
 #include <QLockFile>
@@ -240,6 +241,24 @@ private slots:
                                       .arg(path(), reason));
         }
         QVERIFY_THROWS_EXCEPTION(RegistryError, Registry::Update{reg});
+        QCOMPARE(fileBytes(path()), content);
+    }
+
+    void settingsWriteSaysWhy() {
+        const QByteArray content = "REGEDIT4\r\n\"A\"=\"x\"\r\n";
+        writeFile(path(), content);
+        SettingsStore store(m_dir.path());
+        QVERIFY(!store.open());
+        try {
+            store.writeText(QStringLiteral("PlantField"), QStringLiteral("Plant"));
+            QFAIL("a settings write into an invalid file must fail");
+        } catch (const RegistryError &e) {
+            QCOMPARE(e.message(),
+                     QStringLiteral("Failed to set data for 'PlantField': the registry file %1 is "
+                                    "not a valid registry file (line 2: a value stands before any "
+                                    "key)")
+                         .arg(path()));
+        }
         QCOMPARE(fileBytes(path()), content);
     }
 
