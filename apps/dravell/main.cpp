@@ -1,11 +1,9 @@
 #include "platform/guardedapplication.h"
-#include "regedit/mainform.h"
+#include "regedit/program.h"
 
 int main(int argc, char *argv[]) {
     // The handlers report their own failures; the application is the last net, so that nothing a
     // handler lets slip ends the program.
     florasta::platform::GuardedApplication app(argc, argv, QStringLiteral("Dravell"));
-    florasta::regedit::TMainForm window;
-    window.show();
-    return app.exec();
+    return florasta::regedit::runProgram();
 }

@@ -1,7 +1,8 @@
 #include "regdocument.h"
 
 #include "ansitext.h"
-#include "registry.h"
+
+#include <QSet>
 
 #include <algorithm>
 
@@ -9,142 +10,43 @@ namespace florasta::platform {
 
 namespace {
 
-constexpr auto Header = "REGEDIT4";
-
-[[noreturn]] void fail(int line, const QString &what) {
-    throw RegistryError(QStringLiteral("line %1: %2").arg(line).arg(what));
+bool endsWithBreak(QByteArrayView text) {
+    return !text.isEmpty() && isLineBreak(text.back());
 }
 
-// Reads a quoted string starting at text[pos] == '"'; leaves pos after the closing quote.
-QString readQuoted(const QString &text, qsizetype &pos, int line) {
-    QString out;
-    for (++pos; pos < text.size(); ++pos) {
-        const QChar c = text.at(pos);
-        if (c == u'\\') {
-            if (++pos >= text.size())
-                break;
-            out += text.at(pos);
-        } else if (c == u'"') {
-            ++pos;
-            return out;
-        } else {
-            out += c;
-        }
-    }
-    fail(line, QStringLiteral("a quoted text has no closing quote"));
+bool endsWithBlankLine(QByteArrayView text) {
+    if (text.endsWith("\r\n"))
+        text.chop(2);
+    else if (endsWithBreak(text))
+        text.chop(1);
+    else
+        return false;
+    return text.isEmpty() || endsWithBreak(text);
 }
 
-QString quote(const QString &text) {
-    QString out = QStringLiteral("\"");
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'"')
-            out += u'\\';
-        out += c;
-    }
-    return out + u'"';
-}
-
-QByteArray parseHex(const QString &text, int line) {
+// A hex value's lines joined as one: each trimmed, the "\" that continues a line dropped.
+QByteArray joinedData(QByteArrayView data) {
     QByteArray out;
-    const auto parts = QStringView(text).split(u',', Qt::SkipEmptyParts);
-    for (const auto part : parts) {
-        bool ok = false;
-        const auto trimmed = part.trimmed();
-        const uint byte = trimmed.toUInt(&ok, 16);
-        if (!ok || trimmed.size() > 2)
-            fail(line, QStringLiteral("\"%1\" is not a hexadecimal byte").arg(trimmed));
-        out += char(byte);
+    qsizetype start = 0;
+    while (start < data.size()) {
+        qsizetype stop = start;
+        while (stop < data.size() && !isLineBreak(data[stop]))
+            ++stop;
+        QByteArrayView part = trimmedBlanks(data.sliced(start, stop - start));
+        if (stop < data.size() && part.endsWith('\\'))
+            part.chop(1);
+        out += part;
+        if (stop + 1 < data.size() && data[stop] == '\r' && data[stop + 1] == '\n')
+            ++stop;
+        start = stop + 1;
     }
     return out;
 }
 
-QString hexLines(const QString &prefix, const QByteArray &data) {
-    // Long binary values wrap as regedit writes them, so the file stays readable in an editor.
-    QString out = prefix;
-    qsizetype column = prefix.size();
-    for (qsizetype i = 0; i < data.size(); ++i) {
-        const QString byte = QString::asprintf("%02x", uchar(data.at(i)));
-        out += byte;
-        column += 2;
-        if (i + 1 < data.size()) {
-            out += u',';
-            ++column;
-            if (column > 76) {
-                out += QStringLiteral("\\\r\n  ");
-                column = 2;
-            }
-        }
-    }
-    return out;
-}
-
-QByteArray utf16Terminated(const QString &text) {
+QByteArray encoded(const QString &text) {
     QByteArray out;
-    for (const QChar c : text) {
-        out += char(c.unicode() & 0xff);
-        out += char(c.unicode() >> 8);
-    }
-    return out + QByteArray(2, '\0');
-}
-
-QString fromUtf16Terminated(const QByteArray &data) {
-    QString out;
-    for (qsizetype i = 0; i + 1 < data.size(); i += 2) {
-        const char16_t unit = char16_t(uchar(data.at(i)) | (uchar(data.at(i + 1)) << 8));
-        if (unit == 0)
-            break;
-        out += QChar(unit);
-    }
+    encodeAnsi(text, out); // names were checked before they got here
     return out;
-}
-
-bool plainStringCanHold(const QString &text) {
-    return isAnsiRepresentable(text) && !text.contains(u'\r') && !text.contains(u'\n') &&
-           !text.contains(QChar(0));
-}
-
-RegValue parseValue(const QString &name, QStringView data, int line) {
-    RegValue v;
-    v.name = name;
-    if (data.startsWith(u'"')) {
-        const QString text = data.toString();
-        qsizetype pos = 0;
-        v.text = readQuoted(text, pos, line);
-        if (!text.mid(pos).trimmed().isEmpty())
-            fail(line, QStringLiteral("unexpected text after a quoted value"));
-        return v;
-    }
-    if (data.startsWith(u"dword:")) {
-        bool ok = false;
-        const auto digits = data.mid(6).trimmed();
-        v.type = RegValue::DWord;
-        v.dword = digits.toUInt(&ok, 16);
-        if (!ok || digits.size() > 8)
-            fail(line, QStringLiteral("\"%1\" is not a dword value").arg(digits));
-        return v;
-    }
-    if (data.startsWith(u"hex")) {
-        const auto colon = data.indexOf(u':');
-        if (colon < 0)
-            fail(line, QStringLiteral("a hex value has no colon"));
-        const auto kind = data.left(colon);
-        v.type = RegValue::Binary;
-        if (kind != u"hex") {
-            bool ok = false;
-            if (!kind.startsWith(u"hex(") || !kind.endsWith(u')'))
-                fail(line, QStringLiteral("unknown value type \"%1\"").arg(kind));
-            v.type = kind.mid(4, kind.size() - 5).toInt(&ok, 16);
-            if (!ok)
-                fail(line, QStringLiteral("unknown value type \"%1\"").arg(kind));
-        }
-        v.data = parseHex(data.mid(colon + 1).toString(), line);
-        if (v.type == RegValue::String) {
-            v.text = fromUtf16Terminated(v.data);
-            v.data.clear();
-        }
-        return v;
-    }
-    fail(line, QStringLiteral("a value must be a quoted text, dword: or hex:"));
 }
 
 } // namespace
@@ -153,157 +55,253 @@ bool sameName(const QString &a, const QString &b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-RegValue *RegKey::value(const QString &name) {
-    for (auto &v : values)
-        if (sameName(v.name, name))
-            return &v;
-    return nullptr;
+int RegDocument::findKey(const QString &path) const {
+    const auto it = m_index.find(foldedName(path));
+    return it == m_index.end() ? -1 : it->second;
 }
 
-const RegValue *RegKey::value(const QString &name) const {
-    return const_cast<RegKey *>(this)->value(name);
-}
-
-void RegKey::setValue(RegValue v) {
-    if (RegValue *old = value(v.name)) {
-        v.name = old->name; // the first spelling of a name stays, as in Windows
-        *old = std::move(v);
-    } else {
-        values.append(std::move(v));
+int RegDocument::lastEntry(const Key &key, const QString &name) const {
+    // Imported twice, a value keeps what the later line says.
+    for (auto it = key.entries.rbegin(); it != key.entries.rend(); ++it) {
+        const Entry &e = m_entries[std::size_t(*it)];
+        if (!e.removed && e.nameRead && sameName(entryName(e), name))
+            return *it;
     }
+    return -1;
 }
 
-bool RegKey::removeValue(const QString &name) {
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        if (sameName(values[i].name, name)) {
-            values.removeAt(i);
-            return true;
-        }
-    }
-    return false;
+QString RegDocument::entryName(const Entry &entry) const {
+    if (entry.written >= 0)
+        return m_written[std::size_t(entry.written)].name;
+    const QByteArrayView stored(m_bytes.constData() + entry.nameBegin,
+                                entry.nameEnd - entry.nameBegin);
+    qsizetype pos = 0;
+    return stored == "@" ? QString() : decodeQuoted(stored, pos).value_or(QString());
 }
 
-RegDocument RegDocument::parse(const QByteArray &bytes, const QString &rootName) {
-    RegDocument doc;
-    const QStringList lines = splitAnsiLines(bytes);
-    QString current; // path of the key the values belong to; null before the first key
-    bool headerSeen = false;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const int lineNo = int(i + 1);
-        QString line = lines[i].trimmed();
-        if (line.isEmpty() || line.startsWith(u';'))
-            continue;
-        if (!headerSeen) {
-            if (line != QLatin1String(Header))
-                fail(lineNo, QStringLiteral("the file does not start with \"REGEDIT4\""));
-            headerSeen = true;
-            continue;
-        }
-        if (line.startsWith(u'[')) {
-            if (!line.endsWith(u']'))
-                fail(lineNo, QStringLiteral("a key line must end with \"]\""));
-            const QString full = line.mid(1, line.size() - 2);
-            if (full.startsWith(u'-'))
-                fail(lineNo, QStringLiteral("deleting keys is not supported here"));
-            if (sameName(full, rootName)) {
-                current = QString();
-                continue;
-            }
-            if (!full.startsWith(rootName + u'\\', Qt::CaseInsensitive))
-                fail(lineNo,
-                     QStringLiteral("the key \"%1\" does not belong to %2").arg(full, rootName));
-            current = doc.ensureKey(full.mid(rootName.size() + 1)).path;
-            continue;
-        }
-        // A hex value may continue over several lines, each but the last ending in "\".
-        while (line.endsWith(u'\\') && line.contains(QLatin1String("=hex")) && i + 1 < lines.size())
-            line = line.chopped(1) + lines[++i].trimmed();
-        if (current.isNull())
-            fail(lineNo, QStringLiteral("a value stands before any key"));
-        QString name;
-        qsizetype pos = 0;
-        if (line.startsWith(u'@')) {
-            pos = 1;
-        } else if (line.startsWith(u'"')) {
-            name = readQuoted(line, pos, lineNo);
-        } else {
-            fail(lineNo, QStringLiteral("a value name must be quoted or \"@\""));
-        }
-        if (pos >= line.size() || line.at(pos) != u'=')
-            fail(lineNo, QStringLiteral("a value name must be followed by \"=\""));
-        doc.key(current)->setValue(parseValue(name, QStringView(line).mid(pos + 1), lineNo));
-    }
-    if (!headerSeen && !doc.m_keys.isEmpty())
-        fail(1, QStringLiteral("the file does not start with \"REGEDIT4\""));
-    return doc;
+std::optional<RegValue> RegDocument::read(const Entry &entry) const {
+    if (entry.written >= 0)
+        return m_written[std::size_t(entry.written)];
+    const QByteArrayView data(m_bytes.constData() + entry.dataBegin,
+                              entry.dataEnd - entry.dataBegin);
+    std::optional<RegValue> v = data.contains('\r') || data.contains('\n')
+                                    ? decodeValueData(joinedData(data))
+                                    : decodeValueData(data);
+    if (v)
+        v->name = entryName(entry);
+    return v;
 }
 
-QByteArray RegDocument::serialize(const QString &rootName) const {
-    QList<const RegKey *> keys;
-    for (const auto &k : m_keys)
-        keys.append(&k);
-    // Tree order: a key right before its sub-keys, whatever order they were created in.
-    std::sort(keys.begin(), keys.end(), [](const RegKey *a, const RegKey *b) {
-        const auto pa = a->path.toLower().split(u'\\');
-        const auto pb = b->path.toLower().split(u'\\');
-        return pa < pb;
-    });
-    QString out = QLatin1String(Header) + QStringLiteral("\r\n\r\n");
-    for (const RegKey *k : keys) {
-        out += u'[' + rootName + u'\\' + k->path + QStringLiteral("]\r\n");
-        for (const RegValue &v : k->values) {
-            const QString name = v.name.isEmpty() ? QStringLiteral("@") : quote(v.name);
-            if (v.type == RegValue::String && plainStringCanHold(v.text))
-                out += name + u'=' + quote(v.text);
-            else if (v.type == RegValue::String)
-                out += hexLines(name + QStringLiteral("=hex(1):"), utf16Terminated(v.text));
-            else if (v.type == RegValue::DWord)
-                out += name + QStringLiteral("=dword:") + QString::asprintf("%08x", v.dword);
-            else if (v.type == RegValue::Binary)
-                out += hexLines(name + QStringLiteral("=hex:"), v.data);
-            else
-                out += hexLines(name + QStringLiteral("=hex(%1):").arg(v.type, 0, 16), v.data);
-            out += QStringLiteral("\r\n");
-        }
-        out += QStringLiteral("\r\n");
-    }
-    QByteArray bytes;
-    encodeAnsi(out, bytes); // cannot fail: texts the code page lacks went into hex(1)
-    return bytes;
-}
-
-RegKey *RegDocument::key(const QString &path) {
-    for (auto &k : m_keys)
-        if (sameName(k.path, path))
-            return &k;
-    return nullptr;
-}
-
-const RegKey *RegDocument::key(const QString &path) const {
-    return const_cast<RegDocument *>(this)->key(path);
-}
-
-RegKey &RegDocument::ensureKey(const QString &path) {
-    if (RegKey *k = key(path))
-        return *k;
-    const auto slash = path.lastIndexOf(u'\\');
-    if (slash > 0)
-        ensureKey(path.left(slash));
-    m_keys.append(RegKey{path, {}});
-    return m_keys.last();
+bool RegDocument::keyExists(const QString &path) const {
+    if (path.isEmpty() || findKey(path) >= 0)
+        return true;
+    const QString prefix = foldedName(path) + u'\\';
+    const auto it = m_index.lower_bound(prefix);
+    return it != m_index.end() && it->first.startsWith(prefix);
 }
 
 QStringList RegDocument::subKeyNames(const QString &path) const {
     QStringList names;
-    const QString prefix = path.isEmpty() ? QString() : path + u'\\';
-    for (const auto &k : m_keys) {
-        if (!k.path.startsWith(prefix, Qt::CaseInsensitive))
-            continue;
-        const QString rest = k.path.mid(prefix.size());
-        if (!rest.isEmpty() && !rest.contains(u'\\'))
-            names.append(rest);
+    QSet<QString> seen;
+    const QString prefix = path.isEmpty() ? QString() : foldedName(path) + u'\\';
+    for (auto it = m_index.lower_bound(prefix); it != m_index.end(); ++it) {
+        if (!it->first.startsWith(prefix))
+            break;
+        const QString &full = m_keys[std::size_t(it->second)].path;
+        const qsizetype slash = full.indexOf(u'\\', prefix.size());
+        const QString name = full.mid(prefix.size(), slash < 0 ? -1 : slash - prefix.size());
+        if (!name.isEmpty() && !seen.contains(foldedName(name))) {
+            seen.insert(foldedName(name));
+            names.append(name);
+        }
     }
     return names;
+}
+
+QList<RegValue> RegDocument::values(const QString &path) const {
+    const int k = findKey(path);
+    if (k < 0)
+        return {};
+    QHash<QString, qsizetype> positions;
+    std::vector<int> effective;
+    for (const int index : m_keys[std::size_t(k)].entries) {
+        const Entry &e = m_entries[std::size_t(index)];
+        if (e.removed || !e.nameRead)
+            continue;
+        const QString folded = foldedName(entryName(e));
+        if (const auto slot = positions.constFind(folded); slot != positions.cend()) {
+            effective[std::size_t(*slot)] = index;
+        } else {
+            positions.insert(folded, qsizetype(effective.size()));
+            effective.push_back(index);
+        }
+    }
+    QList<RegValue> result;
+    for (const int index : effective)
+        if (auto v = read(m_entries[std::size_t(index)]))
+            result.append(std::move(*v));
+    return result;
+}
+
+std::optional<RegValue> RegDocument::value(const QString &path, const QString &name) const {
+    const int k = findKey(path);
+    if (k < 0)
+        return std::nullopt;
+    const int index = lastEntry(m_keys[std::size_t(k)], name);
+    return index < 0 ? std::nullopt : read(m_entries[std::size_t(index)]);
+}
+
+QString RegDocument::spelling(const QString &path) const {
+    // A key that a sub-key already implies keeps the letter case the file gives it; the nearest
+    // relatives of a path in sorted order share the longest part of it.
+    const QString folded = foldedName(path);
+    qsizetype best = 0;
+    QString from;
+    auto consider = [&](std::map<QString, int>::const_iterator it) {
+        if (it == m_index.end())
+            return;
+        const QString &other = it->first;
+        qsizetype n = 0;
+        while (n < folded.size() && n < other.size() && folded.at(n) == other.at(n))
+            ++n;
+        while (n > 0 && !((n == folded.size() || folded.at(n) == u'\\') &&
+                          (n == other.size() || other.at(n) == u'\\')))
+            --n;
+        if (n > best) {
+            best = n;
+            from = m_keys[std::size_t(it->second)].path;
+        }
+    };
+    const auto at = m_index.lower_bound(folded);
+    consider(at);
+    if (at != m_index.begin())
+        consider(std::prev(at));
+    consider(m_index.lower_bound(folded + u'\\'));
+    return best == 0 ? path : from.left(best) + path.mid(best);
+}
+
+void RegDocument::ensureKey(const QString &path) {
+    if (findKey(path) >= 0)
+        return;
+    const int k = int(m_keys.size());
+    m_keys.push_back(Key{spelling(path), {}, -1});
+    m_index.emplace(foldedName(path), k);
+    m_newKeys.push_back(k);
+    m_changed = true;
+}
+
+bool RegDocument::setValue(const QString &path, const RegValue &v) {
+    ensureKey(path);
+    Key &key = m_keys[std::size_t(findKey(path))];
+    RegValue stored = v;
+    int index = lastEntry(key, v.name);
+    if (index >= 0) {
+        const Entry &e = m_entries[std::size_t(index)];
+        const auto old = read(e);
+        if (old && old->sameContent(v))
+            return false;
+        stored.name = entryName(e); // the name keeps the spelling it has
+    } else {
+        index = int(m_entries.size());
+        key.entries.push_back(index);
+        m_entries.emplace_back();
+    }
+    Entry &e = m_entries[std::size_t(index)];
+    if (e.written < 0) {
+        e.written = int(m_written.size());
+        m_written.push_back(std::move(stored));
+    } else {
+        m_written[std::size_t(e.written)] = std::move(stored);
+    }
+    m_changed = true;
+    return true;
+}
+
+bool RegDocument::removeValue(const QString &path, const QString &name) {
+    const int k = findKey(path);
+    if (k < 0)
+        return false;
+    bool removed = false;
+    for (const int index : m_keys[std::size_t(k)].entries) {
+        Entry &e = m_entries[std::size_t(index)];
+        if (!e.removed && e.nameRead && sameName(entryName(e), name))
+            e.removed = removed = true;
+    }
+    m_changed = m_changed || removed;
+    return removed;
+}
+
+QByteArray RegDocument::entryLine(const Entry &entry) const {
+    const RegValue &v = m_written[std::size_t(entry.written)];
+    const QByteArray name = encodeValueName(v.name);
+    return name + '=' + encodeValueData(v, name.size() + 1, m_eol);
+}
+
+QByteArray RegDocument::serialize() const {
+    if (!m_changed)
+        return m_bytes;
+    struct Splice {
+        qsizetype from, to;
+        QByteArray bytes;
+    };
+    std::vector<Splice> splices;
+    for (const Entry &e : m_entries) {
+        if (e.begin < 0)
+            continue;
+        if (e.removed)
+            splices.push_back({e.begin, e.end, {}});
+        else if (e.written >= 0)
+            splices.push_back(
+                {e.dataBegin, e.dataEnd,
+                 encodeValueData(m_written[std::size_t(e.written)], e.dataBegin - e.begin, m_eol)});
+    }
+    for (const Key &key : m_keys) {
+        if (key.appendAt < 0)
+            continue;
+        QByteArray added;
+        for (const int index : key.entries) {
+            const Entry &e = m_entries[std::size_t(index)];
+            if (e.begin < 0 && !e.removed)
+                added += entryLine(e) + m_eol;
+        }
+        if (added.isEmpty())
+            continue;
+        if (!endsWithBreak(QByteArrayView(m_bytes).first(key.appendAt)))
+            added.prepend(m_eol);
+        splices.push_back({key.appendAt, key.appendAt, added});
+    }
+    // An added value goes after the line it follows, before a removal that starts there.
+    std::stable_sort(splices.begin(), splices.end(), [](const Splice &a, const Splice &b) {
+        return a.from != b.from ? a.from < b.from : (a.from == a.to) > (b.from == b.to);
+    });
+
+    QByteArray out;
+    out.reserve(m_bytes.size() + 1024);
+    qsizetype cursor = 0;
+    for (const Splice &s : splices) {
+        out.append(m_bytes.constData() + cursor, s.from - cursor);
+        out += s.bytes;
+        cursor = s.to;
+    }
+    out.append(m_bytes.constData() + cursor, m_bytes.size() - cursor);
+
+    if (!m_newKeys.empty() && !m_headerSeen) {
+        if (!out.isEmpty() && !endsWithBreak(out))
+            out += m_eol;
+        out += RegHeader.toByteArray() + m_eol;
+    }
+    for (const int k : m_newKeys) {
+        const Key &key = m_keys[std::size_t(k)];
+        if (!endsWithBreak(out))
+            out += m_eol;
+        if (!endsWithBlankLine(out))
+            out += m_eol;
+        out += '[' + encoded(key.path.isEmpty() ? m_root : m_root + u'\\' + key.path) + ']' + m_eol;
+        for (const int index : key.entries)
+            if (!m_entries[std::size_t(index)].removed)
+                out += entryLine(m_entries[std::size_t(index)]) + m_eol;
+    }
+    return out;
 }
 
 } // namespace florasta::platform

@@ -1,47 +1,88 @@
 #pragma once
 
+#include "regdocumentvalues.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <map>
+#include <optional>
+#include <vector>
+
 namespace florasta::platform {
 
-// The contents of one root key's REGEDIT4 file. Values keep their stored order, because some
-// callers visit them in that order; key and value names compare without regard to letter case.
-struct RegValue {
-    enum Type : int { String = 1, Binary = 3, DWord = 4 };
-    QString name; // empty for the key's default value ("@")
-    int type = String;
-    QString text;      // String
-    quint32 dword = 0; // DWord
-    QByteArray data;   // Binary and any other hex(n) type, kept byte for byte
-};
-
-struct RegKey {
-    QString path; // below the root, backslash separated, no leading backslash
-    QList<RegValue> values;
-
-    RegValue *value(const QString &name);
-    const RegValue *value(const QString &name) const;
-    void setValue(RegValue v);
-    bool removeValue(const QString &name);
-};
-
+// One root key's REGEDIT4 file, kept as the bytes it was read from. A change replaces only the
+// lines of the value it writes and adds the key lines it needs; every other byte (comments,
+// blank lines, line ends, hex digits' case, values the reader does not understand) is written
+// back as it was. Key and value names compare without regard to letter case.
+//
+// A key exists when the file has its line, a change created it, or it is the parent of such a
+// key; parents are never written out on their own. Values keep their stored order, because some
+// callers visit them in that order. Reading is linear in the file's size; each value's data is
+// decoded only when it is asked for.
 class RegDocument {
 public:
-    // Raises RegistryError naming the line when the text is not a REGEDIT4 file of `rootName`.
+    // Raises RegistryError "line N: ..." when the bytes are not a REGEDIT4 file of `rootName`
+    // (a zero byte, a missing header, a key line that does not close or belongs to another root,
+    // a line that is neither a key, a value, a comment nor blank).
     static RegDocument parse(const QByteArray &bytes, const QString &rootName);
-    QByteArray serialize(const QString &rootName) const;
 
-    RegKey *key(const QString &path);
-    const RegKey *key(const QString &path) const;
-    // Creates the key and every missing parent.
-    RegKey &ensureKey(const QString &path);
+    // The file with this document's changes.
+    QByteArray serialize() const;
+    bool changed() const { return m_changed; }
+
+    bool keyExists(const QString &path) const;
     QStringList subKeyNames(const QString &path) const;
+    // The readable values of the key, each name once, in stored order.
+    QList<RegValue> values(const QString &path) const;
+    // Nothing when the key or value is absent or its data cannot be read.
+    std::optional<RegValue> value(const QString &path, const QString &name) const;
+
+    // Adds the key's line unless the file has it. Names must be storable
+    // (unstorableNameReason).
+    void ensureKey(const QString &path);
+    // Returns false when the value already held exactly this.
+    bool setValue(const QString &path, const RegValue &v);
+    bool removeValue(const QString &path, const QString &name);
 
 private:
-    QList<RegKey> m_keys;
+    // Plain offsets, so that a file of many values reads without building a string for each.
+    struct Entry {
+        qsizetype begin = -1;     // first byte of its first line; -1 for a value a change added
+        qsizetype nameBegin = -1; // the name as stored: "@" or the quoted name
+        qsizetype nameEnd = -1;
+        qsizetype dataBegin = -1; // after "="
+        qsizetype dataEnd = -1;   // before the last line's line end
+        qsizetype end = -1;       // after the last line's line end
+        int written = -1;         // index into m_written: the value a change gave it
+        bool nameRead = true;     // false: the name holds an escape the reader does not know
+        bool removed = false;
+    };
+    struct Key {
+        QString path;
+        std::vector<int> entries;
+        qsizetype appendAt = -1; // where added values go; -1 for a key a change added
+    };
+
+    int findKey(const QString &path) const;
+    int lastEntry(const Key &key, const QString &name) const;
+    QString entryName(const Entry &entry) const;
+    std::optional<RegValue> read(const Entry &entry) const;
+    QString spelling(const QString &path) const;
+    QByteArray entryLine(const Entry &entry) const;
+
+    QByteArray m_bytes;
+    QString m_root;
+    QByteArray m_eol = "\r\n"; // the file's first line end; new lines use it
+    bool m_headerSeen = false;
+    bool m_changed = false;
+    std::vector<Entry> m_entries;
+    std::vector<RegValue> m_written;
+    std::vector<Key> m_keys;
+    std::map<QString, int> m_index; // folded path -> key
+    std::vector<int> m_newKeys;
 };
 
 bool sameName(const QString &a, const QString &b);

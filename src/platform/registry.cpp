@@ -33,63 +33,68 @@ bool writable(const QFileInfo &info) {
     return (info.permissions() & anyWrite) && info.isWritable();
 }
 
+QString lowerFirst(QString text) {
+    if (!text.isEmpty())
+        text[0] = text.at(0).toLower();
+    return text;
+}
+
 struct Loaded {
-    RegDocument doc;
-    QString error; // empty when the file was read (or is absent)
+    std::optional<RegDocument> doc; // absent when the file cannot be used
+    QString error;
 };
 
 Loaded load(const QString &file, const QString &rootName) {
     QFile f(file);
-    if (!f.exists())
-        return {};
-    if (!f.open(QIODevice::ReadOnly))
-        return {
-            {},
-            QStringLiteral("The registry file %1 cannot be read: %2").arg(file, f.errorString())};
+    QByteArray bytes;
+    if (f.exists()) {
+        if (!f.open(QIODevice::ReadOnly))
+            return {{},
+                    QStringLiteral("The registry file %1 cannot be read: %2")
+                        .arg(file, f.errorString())};
+        bytes = f.readAll();
+    }
     try {
-        return {RegDocument::parse(f.readAll(), rootName), {}};
+        return {RegDocument::parse(bytes, rootName), {}};
     } catch (const RegistryError &e) {
         return {{},
-                QStringLiteral("The registry file %1 is not a valid REGEDIT4 file (%2)")
+                QStringLiteral("The registry file %1 is not a valid registry file (%2)")
                     .arg(file, e.message())};
     }
 }
 
-QString saveDocument(const QString &file, const QString &rootName, const RegDocument &doc) {
+QString save(const QString &file, const RegDocument &doc) {
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return out.errorString();
-    out.write(doc.serialize(rootName));
-    if (!out.commit())
-        return out.errorString();
+    if (!out.open(QIODevice::WriteOnly) || out.write(doc.serialize()) < 0 || !out.commit())
+        return QStringLiteral("The registry file %1 cannot be written: %2")
+            .arg(file, out.errorString());
     return {};
 }
 
-// Applies `change` to the key at `path` (creating it) under the file lock, reading the file afresh
-// first so that a value another program wrote in the meantime is kept. Returns why it failed, or
-// nothing.
-template <typename Change>
-QString modify(const QString &directory, const QString &file, const QString &root,
-               const QString &path, Change change) {
+// Takes the lock a change of `file` holds until the file is replaced. Returns why it cannot.
+QString lockForChange(const QString &directory, const QString &file, QLockFile &lock) {
     const QFileInfo info(file);
     if (info.exists() && !writable(info))
         return QStringLiteral("The registry file %1 is read-only").arg(file);
     if (!QDir().mkpath(directory))
         return QStringLiteral("The registry directory %1 cannot be created").arg(directory);
-    QLockFile lock(file + QStringLiteral(".lock"));
     if (!lock.tryLock(LockTimeoutMs))
         return QStringLiteral("The registry file %1 is locked by another program").arg(file);
-    Loaded loaded = load(file, root);
-    if (!loaded.error.isEmpty())
-        return loaded.error;
-    if (!change(loaded.doc.ensureKey(path)))
-        return {};
-    if (const QString error = saveDocument(file, root, loaded.doc); !error.isEmpty())
-        return QStringLiteral("The registry file %1 cannot be written: %2").arg(file, error);
     return {};
 }
 
+QString lockPath(const QString &file) {
+    return file + QStringLiteral(".lock");
+}
+
 } // namespace
+
+struct Registry::Pending {
+    explicit Pending(const QString &file)
+        : lock(lockPath(file)) {}
+    QLockFile lock;
+    std::optional<RegDocument> doc;
+};
 
 QString rootKeyName(RootKey root) {
     return root == RootKey::LocalMachine ? QStringLiteral("HKEY_LOCAL_MACHINE")
@@ -120,33 +125,64 @@ QString Registry::absolutePath(const QString &path) const {
     return normalisedPath(m_currentPath + u'\\' + path);
 }
 
+const RegDocument *Registry::document(std::optional<RegDocument> &holder, QString *error) const {
+    if (m_pending)
+        return &*m_pending->doc;
+    Loaded loaded = load(filePath(), rootKeyName(m_root));
+    if (error)
+        *error = loaded.error;
+    holder = std::move(loaded.doc);
+    return holder ? &*holder : nullptr;
+}
+
+QString Registry::change(const std::function<void(RegDocument &)> &edit) {
+    if (m_pending) {
+        edit(*m_pending->doc);
+        return {};
+    }
+    const QString file = filePath();
+    QLockFile lock(lockPath(file));
+    if (const QString error = lockForChange(m_directory, file, lock); !error.isEmpty())
+        return error;
+    // Read afresh under the lock, so a value another program wrote in the meantime is kept.
+    Loaded loaded = load(file, rootKeyName(m_root));
+    if (!loaded.doc)
+        return loaded.error;
+    edit(*loaded.doc);
+    return loaded.doc->changed() ? save(file, *loaded.doc) : QString();
+}
+
 bool Registry::openKey(const QString &path, bool create, Access access) {
     const QString target = absolutePath(path);
     closeKey();
     m_lastError.clear();
+    m_failure = Failure::None;
+    const auto fail = [this](Failure failure, const QString &error) {
+        m_failure = failure;
+        m_lastError = error;
+        return false;
+    };
     const QString file = filePath();
     const QFileInfo info(file);
-    if (access == Access::Full && info.exists() && !writable(info)) {
-        m_lastError = QStringLiteral("The registry file %1 is read-only").arg(file);
-        return false;
+    if (!m_pending && access == Access::Full && info.exists() && !writable(info))
+        return fail(Failure::ReadOnly,
+                    QStringLiteral("The registry file %1 is read-only").arg(file));
+    std::optional<RegDocument> holder;
+    QString error;
+    const RegDocument *doc = document(holder, &error);
+    if (!doc)
+        return fail(Failure::Unusable, error);
+    if (!doc->keyExists(target)) {
+        if (!create)
+            return fail(Failure::NotFound, {});
+        if (const QString why = unstorableNameReason(target); !why.isEmpty())
+            return fail(Failure::Refused,
+                        QStringLiteral("The key name \"%1\" cannot be stored in the registry: %2")
+                            .arg(target, why));
+        if (const QString why = change([&](RegDocument &d) { d.ensureKey(target); });
+            !why.isEmpty())
+            return fail(Failure::Unusable, why);
     }
-    Loaded loaded = load(file, rootKeyName(m_root));
-    if (!loaded.error.isEmpty()) {
-        m_lastError = loaded.error;
-        return false;
-    }
-    if (target.isEmpty() || loaded.doc.key(target)) {
-        m_open = true;
-        m_access = access;
-        m_currentPath = target;
-        return true;
-    }
-    if (!create)
-        return false;
-    m_lastError =
-        modify(m_directory, file, rootKeyName(m_root), target, [](RegKey &) { return true; });
-    if (!m_lastError.isEmpty())
-        return false;
     m_open = true;
     m_access = access;
     m_currentPath = target;
@@ -159,37 +195,25 @@ void Registry::closeKey() {
 }
 
 bool Registry::keyExists(const QString &path) const {
-    const QString target = absolutePath(path);
-    const Loaded loaded = load(filePath(), rootKeyName(m_root));
-    return loaded.error.isEmpty() && (target.isEmpty() || loaded.doc.key(target));
+    std::optional<RegDocument> holder;
+    const RegDocument *doc = document(holder);
+    return doc && doc->keyExists(absolutePath(path));
 }
 
-namespace {
-
-// The open key's values as stored now, or nothing when the key has gone or the file is unusable.
-std::optional<RegKey> currentKey(const QString &file, const QString &root, bool open,
-                                 const QString &path) {
-    if (!open)
+std::optional<RegValue> Registry::openValue(const QString &name) const {
+    if (!m_open)
         return std::nullopt;
-    const Loaded loaded = load(file, root);
-    if (!loaded.error.isEmpty())
-        return std::nullopt;
-    if (path.isEmpty())
-        return RegKey{};
-    if (const RegKey *k = loaded.doc.key(path))
-        return *k;
-    return std::nullopt;
+    std::optional<RegDocument> holder;
+    const RegDocument *doc = document(holder);
+    return doc ? doc->value(m_currentPath, name) : std::nullopt;
 }
-
-} // namespace
 
 bool Registry::valueExists(const QString &name) const {
     return valueType(name) != ValueType::None;
 }
 
 Registry::ValueType Registry::valueType(const QString &name) const {
-    const auto key = currentKey(filePath(), rootKeyName(m_root), m_open, m_currentPath);
-    const RegValue *v = key ? key->value(name) : nullptr;
+    const auto v = openValue(name);
     if (!v)
         return ValueType::None;
     switch (v->type) {
@@ -206,56 +230,63 @@ Registry::ValueType Registry::valueType(const QString &name) const {
 
 QStringList Registry::valueNames() const {
     QStringList names;
-    if (const auto key = currentKey(filePath(), rootKeyName(m_root), m_open, m_currentPath))
-        for (const auto &v : key->values)
+    std::optional<RegDocument> holder;
+    if (const RegDocument *doc = m_open ? document(holder) : nullptr)
+        for (const RegValue &v : doc->values(m_currentPath))
             names.append(v.name);
     return names;
 }
 
 QStringList Registry::keyNames() const {
-    if (!m_open)
-        return {};
-    const Loaded loaded = load(filePath(), rootKeyName(m_root));
-    return loaded.doc.subKeyNames(m_currentPath);
+    std::optional<RegDocument> holder;
+    const RegDocument *doc = m_open ? document(holder) : nullptr;
+    return doc ? doc->subKeyNames(m_currentPath) : QStringList();
 }
 
 namespace {
 
-const RegValue *typedValue(const std::optional<RegKey> &key, const QString &name, int type) {
-    const RegValue *v = key ? key->value(name) : nullptr;
+void requireType(const std::optional<RegValue> &v, const QString &name, int type) {
     if (v && v->type != type)
         throw RegistryError(QStringLiteral("Invalid data type for '%1'").arg(name));
-    return v;
 }
 
 } // namespace
 
 QString Registry::readString(const QString &name) const {
-    const auto key = currentKey(filePath(), rootKeyName(m_root), m_open, m_currentPath);
-    const RegValue *v = typedValue(key, name, RegValue::String);
+    const auto v = openValue(name);
+    requireType(v, name, RegValue::String);
     return v ? v->text : QString();
 }
 
 quint32 Registry::readDWord(const QString &name) const {
-    const auto key = currentKey(filePath(), rootKeyName(m_root), m_open, m_currentPath);
-    const RegValue *v = typedValue(key, name, RegValue::DWord);
+    const auto v = openValue(name);
+    requireType(v, name, RegValue::DWord);
     if (!v)
         throw RegistryError(QStringLiteral("Invalid data type for '%1'").arg(name));
     return v->dword;
 }
 
 QByteArray Registry::readBinary(const QString &name) const {
-    const auto key = currentKey(filePath(), rootKeyName(m_root), m_open, m_currentPath);
-    const RegValue *v = typedValue(key, name, RegValue::Binary);
+    const auto v = openValue(name);
+    requireType(v, name, RegValue::Binary);
     return v ? v->data : QByteArray();
 }
 
 void Registry::store(const RegValue &v) {
-    if (!m_open || m_access != Access::Full || m_currentPath.isEmpty() ||
-        !modify(m_directory, filePath(), rootKeyName(m_root), m_currentPath, [&](RegKey &k) {
-             return k.setValue(v), true;
-         }).isEmpty())
-        throw RegistryError(QStringLiteral("Failed to set data for '%1'").arg(v.name));
+    const QString failed = QStringLiteral("Failed to set data for '%1'").arg(v.name);
+    if (!m_open || m_access != Access::Full || m_currentPath.isEmpty()) {
+        // A key that did not open because the file refused it says why; a missing key does not.
+        const bool refused = m_failure == Failure::Unusable || m_failure == Failure::Refused;
+        throw RegistryError(refused ? failed + QStringLiteral(": ") + lowerFirst(m_lastError)
+                                    : failed);
+    }
+    if (const QString why = unstorableNameReason(v.name); !why.isEmpty())
+        throw RegistryError(
+            failed + QStringLiteral(": the value name cannot be stored in the registry: ") + why);
+    const QString path = m_currentPath;
+    if (const QString why = change([&](RegDocument &doc) { doc.setValue(path, v); });
+        !why.isEmpty())
+        throw RegistryError(failed + QStringLiteral(": ") + lowerFirst(why));
 }
 
 void Registry::writeString(const QString &name, const QString &value) {
@@ -285,9 +316,38 @@ bool Registry::deleteValue(const QString &name) {
     bool removed = false;
     if (!m_open || m_access != Access::Full || m_currentPath.isEmpty())
         return false;
-    const QString error = modify(m_directory, filePath(), rootKeyName(m_root), m_currentPath,
-                                 [&](RegKey &k) { return removed = k.removeValue(name); });
+    const QString path = m_currentPath;
+    const QString error = change([&](RegDocument &doc) { removed = doc.removeValue(path, name); });
     return error.isEmpty() && removed;
+}
+
+Registry::Update::Update(Registry &registry)
+    : m_registry(registry) {
+    const QString file = registry.filePath();
+    if (registry.m_pending)
+        throw RegistryError(
+            QStringLiteral("A change of the registry file %1 is already running").arg(file));
+    auto pending = std::make_shared<Pending>(file);
+    if (const QString error = lockForChange(registry.m_directory, file, pending->lock);
+        !error.isEmpty())
+        throw RegistryError(error);
+    Loaded loaded = load(file, rootKeyName(registry.m_root));
+    if (!loaded.doc)
+        throw RegistryError(loaded.error);
+    pending->doc = std::move(loaded.doc);
+    registry.m_pending = std::move(pending);
+}
+
+Registry::Update::~Update() {
+    m_registry.m_pending.reset();
+}
+
+void Registry::Update::commit() {
+    const std::shared_ptr<Pending> pending = std::move(m_registry.m_pending);
+    if (!pending || !pending->doc->changed())
+        return;
+    if (const QString error = save(m_registry.filePath(), *pending->doc); !error.isEmpty())
+        throw RegistryError(error);
 }
 
 } // namespace florasta::platform

@@ -56,8 +56,13 @@ void SettingsStore::writeText(const QString &name, const QString &text) {
         Registry &registry;
         ~Closer() { registry.closeKey(); }
     } closer{m_registry};
-    if (!m_open || !m_registry.openKey(sectionKey(), true))
-        throw RegistryError(QStringLiteral("Failed to set data for '%1'").arg(name));
+    if (!m_open || !m_registry.openKey(sectionKey(), true)) {
+        // A refusal says why: a damaged or locked registry file is not the user's typing.
+        QString why = m_registry.lastError();
+        if (!why.isEmpty())
+            why = QStringLiteral(": ") + why.at(0).toLower() + why.mid(1);
+        throw RegistryError(QStringLiteral("Failed to set data for '%1'").arg(name) + why);
+    }
     m_registry.writeString(name, text);
 }
 

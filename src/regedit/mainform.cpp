@@ -24,14 +24,14 @@ constexpr int StatusHeight = 19;
 
 // One group of the window: a display-only path box and its browse button.
 QLineEdit *addPathGroup(QGroupBox *group, const QString &name, const QString &initialText,
-                        QPushButton **button, const QString &buttonName) {
+                        QPushButton **button, const QString &buttonName, const QString &caption) {
     auto *edit = new QLineEdit(initialText, group);
     edit->setObjectName(name);
     edit->setGeometry(12, 18, 321, 21);
     edit->setEnabled(false);
     edit->setAccessibleName(group->title());
 
-    *button = new QPushButton(QStringLiteral("&Browse"), group);
+    *button = new QPushButton(caption, group);
     (*button)->setObjectName(buttonName);
     (*button)->setGeometry(338, 16, 54, 24);
     (*button)->setAccessibleName(QStringLiteral("Browse"));
@@ -70,13 +70,14 @@ void TMainForm::buildControls() {
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(8, 6, 401, 51);
     CfgPath = addPathGroup(GroupBox1, QStringLiteral("CfgPath"), QStringLiteral("cfgpath"),
-                           &Button1, QStringLiteral("Button1"));
+                           &Button1, QStringLiteral("Button1"), QStringLiteral("&Browse"));
 
+    // Both buttons read "Browse"; each gets an access key of its own so Alt reaches either.
     GroupBox2 = new QGroupBox(QStringLiteral("BDE Core DLL Path"), panel);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     GroupBox2->setGeometry(8, 62, 401, 51);
     DLLPath = addPathGroup(GroupBox2, QStringLiteral("DLLPath"), QStringLiteral("dllpath"),
-                           &Button2, QStringLiteral("Button2"));
+                           &Button2, QStringLiteral("Button2"), QStringLiteral("B&rowse"));
 
     chkSave = new QCheckBox(QStringLiteral("Save CFG as Win32 only"), panel);
     chkSave->setObjectName(QStringLiteral("chkSave"));

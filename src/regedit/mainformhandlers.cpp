@@ -2,13 +2,14 @@
 #include "pathparts.h"
 
 #include "platform/errorreport.h"
+#include "platform/handlerguard.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
 
-#include <exception>
+#include <optional>
 
 namespace florasta::regedit {
 
@@ -50,18 +51,6 @@ public:
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
-// Runs a handler body; whatever leaves it goes to the application's error report, so no failure
-// ends the program.
-template <typename Body> void reportingErrors(QWidget *window, Body body) {
-    try {
-        body();
-    } catch (const Error &error) {
-        platform::reportError(error.message(), window);
-    } catch (const std::exception &error) {
-        platform::reportError(QString::fromLocal8Bit(error.what()), window);
-    }
-}
-
 } // namespace
 
 Registry &TMainForm::registry() {
@@ -75,7 +64,7 @@ void TMainForm::showError(const QString &message) {
 }
 
 void TMainForm::FormShow() {
-    reportingErrors(this, [this] {
+    platform::guarded(this, [this] {
         DLLBrowse = {};
         DLLBrowse.fileName = QStringLiteral("Idapi32.dll");
         DLLBrowse.filter = QStringLiteral("BDE32 DLLs (*.dll)|*.DLL|All Files (*.*)|*.*");
@@ -97,6 +86,9 @@ void TMainForm::FormShow() {
                 m_dllPath = m_registry->readString(DllPathValue);
                 m_saveConfig = m_registry->readString(SaveConfigValue);
                 chkSave->setChecked(m_saveConfig.toUpper() == QLatin1String("WIN32"));
+            } else if (m_registry->lastFailure() == Registry::Failure::Unusable) {
+                // A damaged or locked file is no missing key: the user needs the real reason.
+                throw RegistryError(m_registry->lastError());
             } else {
                 platform::dialogs().beep();
                 showError(QStringLiteral("(The registry program could not find existing registry "
@@ -114,7 +106,7 @@ void TMainForm::FormShow() {
 }
 
 void TMainForm::Button1Click() {
-    reportingErrors(this, [this] {
+    platform::guarded(this, [this] {
         // The path as read, not as the box shows it: lower case names another directory here.
         CfgBrowse.directory = directoryPart(m_cfgPath);
         const QString chosen = platform::dialogs().openFile(this, CfgBrowse);
@@ -137,7 +129,7 @@ void TMainForm::Button1Click() {
 }
 
 void TMainForm::Button2Click() {
-    reportingErrors(this, [this] {
+    platform::guarded(this, [this] {
         DLLBrowse.directory = m_dllPath;
         const QString chosen = platform::dialogs().openFile(this, DLLBrowse);
         if (chosen.isEmpty())
@@ -176,15 +168,27 @@ void TMainForm::SetCoreDllPath(const QString &directory) {
         throw RegistryError(QStringLiteral("Could not open registry entry: ") + LanguageKey);
     }
     try {
-        const QStringList names = reg.valueNames();
-        for (const QString &name : names) {
-            if (name.compare(LanguagePathValue, Qt::CaseInsensitive) == 0) {
-                reg.writeString(LanguagePathValue, directory);
-            } else {
-                const QString library = fileNamePart(reg.readString(name));
-                reg.writeString(name, directory + library);
+        // Every language library moves in one write, so no other program ever sees half of
+        // them moved.
+        Registry::Update update(reg);
+        std::optional<RegistryError> failure;
+        try {
+            const QStringList names = reg.valueNames();
+            for (const QString &name : names) {
+                if (name.compare(LanguagePathValue, Qt::CaseInsensitive) == 0) {
+                    reg.writeString(LanguagePathValue, directory);
+                } else {
+                    const QString library = fileNamePart(reg.readString(name));
+                    reg.writeString(name, directory + library);
+                }
             }
+        } catch (const Error &error) {
+            failure.emplace(error.message());
         }
+        // Values moved before a failure keep their new text.
+        update.commit();
+        if (failure)
+            throw *failure;
         setStatus(QStringLiteral("BDE Core DLL path set"));
     } catch (const Error &error) {
         setStatus(QStringLiteral("Error setting BDE Core DLL path"));
@@ -201,7 +205,7 @@ void TMainForm::SetCoreDllPath(const QString &directory) {
 }
 
 void TMainForm::chkSaveClick() {
-    reportingErrors(this, [this] {
+    platform::guarded(this, [this] {
         Registry &reg = registry();
         KeyCloser closer(reg);
         openFromRoot(reg, EngineKey);

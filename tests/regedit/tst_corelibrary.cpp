@@ -1,3 +1,4 @@
+#include "filereplacements.h"
 #include "regeditfixture.h"
 
 #include "platform/errorreport.h"
@@ -41,6 +42,7 @@ private slots:
     void browse();
     void languageLibraries_data();
     void languageLibraries();
+    void languageLibrariesMoveInOneWrite();
     void libraryOfAnotherType();
     void missingLanguageKey();
     void missingEngineKey();
@@ -134,6 +136,25 @@ void tst_CoreLibrary::languageLibraries() {
         const QString expected = pair.section(u'=', 1).replace(QStringLiteral("<new>"), directory);
         QCOMPARE(reg.readString(pair.section(u'=', 0, 0)), expected);
     }
+}
+
+// Another program reading the registry never sees half of the libraries moved.
+void tst_CoreLibrary::languageLibrariesMoveInOneWrite() {
+    Fixture f;
+    const QString directory = prepare(f);
+    f.put(LanguageKey, QStringLiteral("BLAPIPATH"), OldDirectory);
+    for (const char *name : {"USA", "NORDIC", "DBCS", "ASCII"})
+        f.put(LanguageKey, QLatin1String(name), OldDirectory + QLatin1String(name) + ".bll");
+    TMainForm &form = f.start();
+
+    FileReplacements writes(f.filePath());
+    f.dialogs.files.enqueue(directory + QStringLiteral("IDAPI32.DLL"));
+    form.Button2Click();
+
+    QCOMPARE(f.get(LanguageKey, QStringLiteral("BLAPIPATH")), directory);
+    QCOMPARE(f.get(LanguageKey, QStringLiteral("ASCII")), directory + QStringLiteral("ASCII.bll"));
+    QCOMPARE(writes.take(), 2); // DLLPATH, then every language library at once
+    QCOMPARE(form.statusText(), QStringLiteral("BDE core DLL path set"));
 }
 
 void tst_CoreLibrary::libraryOfAnotherType() {

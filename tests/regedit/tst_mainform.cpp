@@ -31,12 +31,14 @@ private slots:
     void startsAsIfKeyMissing();
     void startShowsEntriesAndPreparesBrowsing();
     void invalidValueTypeFailsTheStart();
+    void unusableFileShowsTheRealReason();
     void saveConfigAtStart_data();
     void saveConfigAtStart();
     void clickingSaveStoresTheState();
     void clickingSaveWithoutKeyReportsError();
     void configFileBrowse();
     void showingTheWindowRunsFormShow();
+    void buttonsHaveDistinctAccessKeys();
 };
 
 void tst_MainForm::startsAsIfKeyMissing_data() {
@@ -136,6 +138,38 @@ void tst_MainForm::invalidValueTypeFailsTheStart() {
     QCOMPARE(form.DLLPath->text(), QString());
 }
 
+// A damaged file is no missing key: the start names the file, the line and what is wrong, and
+// the file is left as it is.
+void tst_MainForm::unusableFileShowsTheRealReason() {
+    Fixture f;
+    const QByteArray damaged = "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Borland\\Database "
+                               "Engine]\r\n\"DLLPATH\"=\"/bde/\"\r\nDLLPATH=/bde/\r\n";
+    QFile file(f.filePath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(damaged);
+    file.close();
+
+    TMainForm &form = f.start();
+    const QString reason =
+        QStringLiteral(
+            "The registry file %1 is not a valid registry file (line 4: a line must be a "
+            "key in brackets, a value, a comment or blank)")
+            .arg(f.filePath());
+    QCOMPARE(f.kinds(), QStringList({"message"}));
+    QCOMPARE(f.dialogs.messages(), QStringList({reason}));
+    QCOMPARE(form.statusText(), QStringLiteral("Open failed. ") + reason);
+
+    // The writes that follow say why they fail too.
+    f.dialogs.shown.clear();
+    form.chkSave->click();
+    QCOMPARE(f.dialogs.messages(),
+             QStringList({QStringLiteral("Failed to set data for 'SaveConfig': the registry file "
+                                         "%1 is not a valid registry file (line 4: a line must be "
+                                         "a key in brackets, a value, a comment or blank)")
+                              .arg(f.filePath())}));
+    QCOMPARE(contents(f.filePath()), damaged);
+}
+
 void tst_MainForm::saveConfigAtStart_data() {
     QTest::addColumn<bool>("present");
     QTest::addColumn<QString>("stored");
@@ -227,6 +261,15 @@ void tst_MainForm::showingTheWindowRunsFormShow() {
     QVERIFY(form.Button1->focusPolicy() & Qt::TabFocus);
     QVERIFY(form.chkSave->focusPolicy() & Qt::TabFocus);
     QVERIFY(!form.chkAutoCreate->isVisible());
+}
+
+void tst_MainForm::buttonsHaveDistinctAccessKeys() {
+    TMainForm form;
+    const QKeySequence first = QKeySequence::mnemonic(form.Button1->text());
+    const QKeySequence second = QKeySequence::mnemonic(form.Button2->text());
+    QVERIFY(!first.isEmpty());
+    QVERIFY(!second.isEmpty());
+    QCOMPARE_NE(first, second);
 }
 
 QTEST_MAIN(tst_MainForm)
