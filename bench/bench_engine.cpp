@@ -201,21 +201,22 @@ void BM_QueryBrown(benchmark::State &state) {
     state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kAvgIterations);
 }
 
-// The same search straight through SQLite with its built-in upper(), the plant names decoded
-// to text as the program shows them.
+// The same search straight through SQLite with its built-in upper(): a connection opened and
+// the statement prepared for each search, as the engine does, and the plant names decoded to
+// text as the program shows them.
 void BM_QueryBrownBaseline(benchmark::State &state) {
-    bench::RawAtlas atlas(bench::atlasFile(int(state.range(0))));
-    sqlite3_stmt *select = atlas.prepare(
-        QStringLiteral("SELECT * FROM Floratab WHERE upper(colour) LIKE upper('%BROWN%')"));
+    const QString file = bench::atlasFile(int(state.range(0)));
     const int plant = 1;
     qint64 rows = 0;
     for (auto _ : state) {
+        bench::RawAtlas atlas(file);
+        sqlite3_stmt *select = atlas.prepare(
+            QStringLiteral("SELECT * FROM Floratab WHERE upper(colour) LIKE upper('%BROWN%')"));
         while (sqlite3_step(select) == SQLITE_ROW) {
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(select, plant));
             benchmark::DoNotOptimize(QString::fromUtf8(text, sqlite3_column_bytes(select, plant)));
             ++rows;
         }
-        sqlite3_reset(select);
     }
     state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kAvgIterations);
 }
