@@ -1,83 +1,77 @@
 #include "atlasfixture.h"
 
 #include "data/pollenschema.h"
+#include "engine/connection.h"
 #include "engine/graphiccodec.h"
+#include "engine/statement.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QRandomGenerator>
 
-#include <sqlite3.h>
-
-#include <stdexcept>
 #include <unistd.h>
 
 namespace florasta::bench {
 
 namespace {
 
+using engine::SqlValue;
+
 const char *const Colours[] = {"White to grey", "Brown", "Red or pink",  "Orange",
                                "Yellow",        "Green", "Blue to black"};
 
-QByteArray smallBitmap(int seed) {
-    QImage image(12, 12, QImage::Format_RGB888);
+// A 24-bit bitmap of 190 x 180 pixels: 102,654 bytes stored, as a scanned slide would be.
+QByteArray picture(int seed) {
+    QImage image(190, 180, QImage::Format_RGB888);
     image.fill(QColor::fromHsv(seed % 360, 120, 230));
+    QPainter painter(&image);
+    painter.setPen(Qt::darkGreen);
+    for (int i = 0; i < 40; ++i)
+        painter.drawEllipse((seed * 7 + i * 13) % 190, (seed * 3 + i * 29) % 180, 12, 9);
+    painter.end();
     return engine::encodeGraphic(image);
-}
-
-void check(int rc, sqlite3 *db, const char *what) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
 }
 
 void generate(const QString &file, int records) {
     const QString partial = file + QStringLiteral(".part");
     QFile::remove(partial);
-    sqlite3 *db = nullptr;
-    check(sqlite3_open(partial.toUtf8().constData(), &db), db, "open");
-    for (const QString &ddl : data::pollenTableDdl())
-        check(sqlite3_exec(db, ddl.toUtf8().constData(), nullptr, nullptr, nullptr), db, "ddl");
-    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
-    sqlite3_stmt *insert = nullptr;
-    check(sqlite3_prepare_v2(db,
-                             "INSERT INTO Floratab (plant, Botname, Finname, Pollenplant, "
-                             "Nectarplant, colour, comments, PlantPic, FlowerPic, PollenPic, "
-                             "Pollendraw) VALUES (?,?,?,?,?,?,?,?,?,?,?)",
-                             -1, &insert, nullptr),
-          db, "prepare");
-    QRandomGenerator random(4711);
-    QList<QByteArray> pictures;
-    for (int i = 0; i < 16; ++i)
-        pictures.append(smallBitmap(i * 23));
-    for (int i = 0; i < records; ++i) {
-        // Names repeat now and then, as real atlases hold several entries for a plant.
-        const int n = int(random.bounded(records));
-        const QByteArray plant = QStringLiteral("Plant %1").arg(n, 6, 10, QChar(u'0')).toUtf8();
-        const QByteArray latin = QStringLiteral("Planta %1-æ").arg(n * 7 % records).toUtf8();
-        const QByteArray local = QStringLiteral("Blomst %1 ø").arg(n * 13 % records).toUtf8();
-        const QByteArray colour = Colours[random.bounded(7)];
-        const QByteArray comments = "Visited by bees in spring; a good source.";
-        sqlite3_bind_text(insert, 1, plant.constData(), int(plant.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 2, latin.constData(), int(latin.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 3, local.constData(), int(local.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int(insert, 4, i % 2);
-        sqlite3_bind_int(insert, 5, i % 3 == 0);
-        sqlite3_bind_text(insert, 6, colour.constData(), int(colour.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 7, comments.constData(), int(comments.size()), SQLITE_TRANSIENT);
-        for (int p = 0; p < 4; ++p) {
-            const QByteArray &picture = pictures[(i + p) % pictures.size()];
-            sqlite3_bind_blob(insert, 8 + p, picture.constData(), int(picture.size()),
-                              SQLITE_STATIC);
+    {
+        const auto db = engine::Connection::openFile(partial, engine::Connection::Mode::Create);
+        engine::Connection::Transaction transaction(*db);
+        for (const QString &ddl : data::pollenTableDdl())
+            db->exec(ddl);
+        engine::Statement insert(
+            *db, QStringLiteral("INSERT INTO Floratab (plant, Botname, Finname, Pollenplant, "
+                                "Nectarplant, colour, comments, PlantPic, FlowerPic, PollenPic, "
+                                "Pollendraw) VALUES (?,?,?,?,?,?,?,?,?,?,?)"));
+        QRandomGenerator random(4711);
+        QList<QByteArray> pictures;
+        for (int i = 0; i < 16; ++i)
+            pictures.append(picture(i * 23));
+        for (int i = 0; i < records; ++i) {
+            engine::Statement::Use use(insert);
+            // Names repeat now and then, as real atlases hold several entries for a plant.
+            const int n = int(random.bounded(records));
+            const auto text = [](const QString &s) { return SqlValue::fromText(s.toUtf8()); };
+            insert.bind(1, text(QStringLiteral("Plant %1").arg(n, 6, 10, QChar(u'0'))));
+            insert.bind(2, text(QStringLiteral("Planta %1-æ").arg(n * 7 % records)));
+            insert.bind(3, text(QStringLiteral("Blomst %1 ø").arg(n * 13 % records)));
+            insert.bindInt64(4, i % 2);
+            insert.bindInt64(5, i % 3 == 0);
+            insert.bind(6, SqlValue::fromText(Colours[random.bounded(7)]));
+            insert.bind(7, SqlValue::fromText("Visited by bees in spring; a good source."));
+            if (i % 100 == 50) {
+                for (int p = 0; p < 4; ++p)
+                    insert.bind(8 + p, SqlValue::fromBlob(pictures[(i + p) % pictures.size()]));
+            }
+            insert.step();
         }
-        check(sqlite3_step(insert), db, "insert");
-        sqlite3_reset(insert);
+        transaction.commit();
     }
-    sqlite3_finalize(insert);
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
-    sqlite3_close(db);
     if (!QFile::rename(partial, file))
-        throw std::runtime_error("cannot move the generated atlas into place");
+        qFatal("cannot move the generated atlas into place");
 }
 
 } // namespace
@@ -86,7 +80,7 @@ QString atlasDirectory(int records) {
     QString base = qEnvironmentVariable("FLORASTA_BENCH_DIR");
     if (base.isEmpty())
         base = QDir::tempPath() + QStringLiteral("/florasta-bench");
-    const QString dir = QStringLiteral("%1/atlas-%2").arg(base).arg(records);
+    const QString dir = QStringLiteral("%1/pictured-atlas-%2").arg(base).arg(records);
     QDir().mkpath(dir);
     const QString file = dir + QStringLiteral("/Floratab.db");
     if (!QFile::exists(file))
@@ -94,23 +88,31 @@ QString atlasDirectory(int records) {
     return dir;
 }
 
+QString atlasFile(int records) {
+    return atlasDirectory(records) + QStringLiteral("/Floratab.db");
+}
+
 QStringList atlasKeys(int records, const char *column) {
-    const QString file = atlasDirectory(records) + QStringLiteral("/Floratab.db");
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt *select = nullptr;
-    const QByteArray sql = QByteArray("SELECT ") + column + " FROM Floratab";
-    sqlite3_prepare_v2(db, sql.constData(), -1, &select, nullptr);
+    const auto db =
+        engine::Connection::openFile(atlasFile(records), engine::Connection::Mode::ReadOnly);
+    engine::Statement select(*db,
+                             QStringLiteral("SELECT %1 FROM Floratab").arg(QLatin1String(column)));
     QStringList keys;
-    while (sqlite3_step(select) == SQLITE_ROW)
-        keys.append(
-            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(select, 0))));
-    sqlite3_finalize(select);
-    sqlite3_close(db);
+    while (select.step())
+        keys.append(QString::fromUtf8(select.value(0).bytes));
     QRandomGenerator random(17);
     for (qsizetype i = keys.size() - 1; i > 0; --i)
         keys.swapItemsAt(i, qsizetype(random.bounded(quint32(i + 1))));
     return keys;
+}
+
+QString recordColumns() {
+    QStringList columns;
+    for (const data::PollenColumn &column : data::pollenColumns()) {
+        if (column.kind != data::ColumnKind::Graphic)
+            columns.append(QLatin1String(column.name));
+    }
+    return columns.join(QStringLiteral(", "));
 }
 
 long residentBytes() {

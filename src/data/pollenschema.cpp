@@ -1,8 +1,9 @@
 #include "pollenschema.h"
 
+#include "engine/connection.h"
+#include "engine/engineerror.h"
+#include "engine/statement.h"
 #include "platform/error.h"
-
-#include <sqlite3.h>
 
 #include <functional>
 
@@ -35,28 +36,24 @@ bool sameName(const QString &a, const char *b) {
 }
 
 // Runs `sql` with one text parameter and hands each row to `row`.
-void forEachRow(sqlite3 *db, const char *sql, const QString &parameter,
-                const std::function<void(sqlite3_stmt *)> &row) {
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-        const QString reason = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_finalize(stmt);
-        throw Error(QStringLiteral("Cannot read the table definitions: %1").arg(reason));
-    }
-    const QByteArray bound = parameter.toUtf8();
-    sqlite3_bind_text(stmt, 1, bound.constData(), int(bound.size()), SQLITE_TRANSIENT);
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-        row(stmt);
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE) {
-        throw Error(QStringLiteral("Cannot read the table definitions: %1")
-                        .arg(QString::fromUtf8(sqlite3_errmsg(db))));
+void forEachRow(engine::Connection &db, const char *sql, const QString &parameter,
+                const std::function<void(const engine::Statement &)> &row) {
+    try {
+        engine::Statement statement(db, QString::fromLatin1(sql));
+        statement.bind(1, engine::SqlValue::fromText(parameter.toUtf8()));
+        while (statement.step())
+            row(statement);
+    } catch (const engine::EngineError &error) {
+        throw Error(QStringLiteral("Cannot read the table definitions: %1").arg(error.message()));
     }
 }
 
-QString textAt(sqlite3_stmt *stmt, int column) {
-    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, column)));
+QString textAt(const engine::Statement &statement, int column) {
+    return QString::fromUtf8(statement.value(column).bytes);
+}
+
+bool flagAt(const engine::Statement &statement, int column) {
+    return statement.int64(column) != 0;
 }
 
 struct ActualColumn {
@@ -65,11 +62,13 @@ struct ActualColumn {
     bool primaryKey = false;
 };
 
-void checkColumns(sqlite3 *db, const QString &table, const QString &tableSql, QStringList &out) {
+void checkColumns(engine::Connection &db, const QString &table, const QString &tableSql,
+                  QStringList &out) {
     QList<ActualColumn> actual;
-    forEachRow(db, "SELECT name, type, pk FROM pragma_table_info(?1)", table, [&](sqlite3_stmt *s) {
-        actual.append({textAt(s, 0), textAt(s, 1), sqlite3_column_int(s, 2) != 0});
-    });
+    forEachRow(db, "SELECT name, type, pk FROM pragma_table_info(?1)", table,
+               [&](const engine::Statement &s) {
+                   actual.append({textAt(s, 0), textAt(s, 1), flagAt(s, 2)});
+               });
 
     bool sameSet = true;
     for (const ActualColumn &column : actual) {
@@ -113,16 +112,16 @@ void checkColumns(sqlite3 *db, const QString &table, const QString &tableSql, QS
     }
 }
 
-void checkIndex(sqlite3 *db, const PollenIndex &expected, const QString &actualName, bool unique,
-                bool partial, QStringList &out) {
+void checkIndex(engine::Connection &db, const PollenIndex &expected, const QString &actualName,
+                bool unique, bool partial, QStringList &out) {
     QStringList keys;
     bool binary = true;
     bool expression = false;
     forEachRow(db, "SELECT cid, name, coll, key FROM pragma_index_xinfo(?1)", actualName,
-               [&](sqlite3_stmt *s) {
-                   if (sqlite3_column_int(s, 3) == 0)
+               [&](const engine::Statement &s) {
+                   if (!flagAt(s, 3))
                        return; // the row number SQLite appends to every index
-                   if (sqlite3_column_int(s, 0) < 0)
+                   if (s.int64(0) < 0)
                        expression = true;
                    keys << textAt(s, 1);
                    if (textAt(s, 2).compare(u"BINARY", Qt::CaseInsensitive) != 0)
@@ -146,7 +145,7 @@ void checkIndex(sqlite3 *db, const PollenIndex &expected, const QString &actualN
         out << QStringLiteral("index \"%1\" covers only part of the table").arg(name);
 }
 
-void checkIndexes(sqlite3 *db, const QString &table, QStringList &out) {
+void checkIndexes(engine::Connection &db, const QString &table, QStringList &out) {
     struct ActualIndex {
         QString name;
         bool unique;
@@ -154,10 +153,9 @@ void checkIndexes(sqlite3 *db, const QString &table, QStringList &out) {
     };
     QList<ActualIndex> actual;
     forEachRow(db, "SELECT name, \"unique\", origin, partial FROM pragma_index_list(?1)", table,
-               [&](sqlite3_stmt *s) {
+               [&](const engine::Statement &s) {
                    if (textAt(s, 2) == u"c") // not the ones SQLite makes for key constraints
-                       actual.append({textAt(s, 0), sqlite3_column_int(s, 1) != 0,
-                                      sqlite3_column_int(s, 3) != 0});
+                       actual.append({textAt(s, 0), flagAt(s, 1), flagAt(s, 3)});
                });
     for (const PollenIndex &expected : Indexes) {
         const auto found = std::find_if(actual.cbegin(), actual.cend(), [&](const ActualIndex &i) {
@@ -241,13 +239,13 @@ QString indexForPlantField(const QString &plantField) {
     return QString();
 }
 
-QStringList checkPollenSchema(sqlite3 *db) {
+QStringList checkPollenSchema(engine::Connection &db) {
     QString table;
     QString tableSql;
     forEachRow(db,
                "SELECT name, sql FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE "
                "NOCASE",
-               QLatin1StringView(PollenTableName), [&](sqlite3_stmt *s) {
+               QLatin1StringView(PollenTableName), [&](const engine::Statement &s) {
                    table = textAt(s, 0);
                    tableSql = textAt(s, 1);
                });

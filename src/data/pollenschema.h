@@ -5,7 +5,9 @@
 
 #include <span>
 
-struct sqlite3;
+namespace florasta::engine {
+class Connection;
+}
 
 namespace florasta::data {
 
@@ -52,6 +54,6 @@ QString indexForPlantField(const QString &plantField);
 // Compares the pollen table of an open database with the one above and lists the differences in
 // words ("column \"colour\" has type TEXT where VARCHAR(60) is expected"); empty when they agree.
 // Raises florasta::Error when the database cannot be read at all.
-QStringList checkPollenSchema(sqlite3 *db);
+QStringList checkPollenSchema(engine::Connection &db);
 
 } // namespace florasta::data

@@ -4,6 +4,8 @@
 #include "sqlfunctions.h"
 #include "statement.h"
 
+#include <QFile>
+
 #include <sqlite3.h>
 
 namespace florasta::engine {
@@ -35,33 +37,45 @@ Connection::~Connection() {
 }
 
 std::unique_ptr<Connection> Connection::openFile(const QString &path) {
-    checkTableFile(path);
+    return openFile(path, Mode::ReadWrite);
+}
+
+std::unique_ptr<Connection> Connection::openFile(const QString &path, Mode mode) {
+    int flags = SQLITE_OPEN_READWRITE;
+    if (mode == Mode::ReadOnly)
+        flags = SQLITE_OPEN_READONLY;
+    else if (mode == Mode::Create)
+        flags |= SQLITE_OPEN_CREATE;
+    if (mode != Mode::Create)
+        checkTableFile(path);
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
     std::unique_ptr<Connection> connection(new Connection(db, QStringLiteral("file ") + path));
     if (rc != SQLITE_OK)
         throw connection->failure(QStringLiteral("Cannot open the table file"));
-    connection->configure();
-    connection->setJournal(QStringLiteral("main"));
+    connection->configure(false);
+    if (mode != Mode::ReadOnly)
+        connection->setJournal(QStringLiteral("main"));
     return connection;
 }
 
-std::unique_ptr<Connection> Connection::openMemory(const QString &location) {
+std::unique_ptr<Connection> Connection::openMemory(const QString &location, Use use) {
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
     std::unique_ptr<Connection> connection(new Connection(db, location));
     if (rc != SQLITE_OK)
         throw connection->failure(QStringLiteral("Cannot open a connection"));
-    connection->configure();
+    connection->configure(use == Use::Search);
     return connection;
 }
 
-void Connection::configure() {
+void Connection::configure(bool deterministic) {
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
-    registerTextFunctions(m_db);
+    registerTextFunctions(m_db, deterministic ? Determinism::Deterministic
+                                              : Determinism::NotDeterministic);
     // The pragma overrides like() itself, so no like() of our own is ever registered.
     exec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
 }
@@ -71,7 +85,9 @@ void Connection::setJournal(const QString &schema) {
     // database fails here, under the "Cannot open" wording.
     try {
         exec(QStringLiteral("PRAGMA \"%1\".journal_mode=DELETE").arg(schema));
-        exec(QStringLiteral("PRAGMA \"%1\".synchronous=FULL").arg(schema));
+        // FULL leaves the journal's deletion unsynced: after a power cut the journal can come
+        // back and undo a post that had returned. EXTRA syncs the directory as well.
+        exec(QStringLiteral("PRAGMA \"%1\".synchronous=EXTRA").arg(schema));
     } catch (const EngineError &) {
         throw failure(QStringLiteral("Cannot open the table file"));
     }
@@ -102,6 +118,37 @@ Statement &Connection::cached(const QString &sql) {
     if (it == m_cache.end())
         it = m_cache.insert(sql, std::make_shared<Statement>(*this, sql));
     return **it;
+}
+
+qint64 Connection::lastInsertRowid() const {
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+int Connection::changes() const {
+    return sqlite3_changes(m_db);
+}
+
+void Connection::forbidWrites() {
+    exec(QStringLiteral("PRAGMA query_only=ON"));
+}
+
+namespace {
+
+int stopWhenSet(void *flag) {
+    return static_cast<const std::atomic<bool> *>(flag)->load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+} // namespace
+
+void Connection::stopWhile(const std::atomic<bool> *flag) {
+    // About a thousandth of a millisecond apart: cheap against the work of a step.
+    constexpr int instructions = 1000;
+    sqlite3_progress_handler(m_db, instructions, stopWhenSet,
+                             const_cast<void *>(static_cast<const void *>(flag)));
+}
+
+void Connection::interrupt() {
+    sqlite3_interrupt(m_db);
 }
 
 EngineError Connection::failure(const QString &what, const QString &sql) const {

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 struct sqlite3;
@@ -16,10 +17,18 @@ class Statement;
 // One SQLite connection, set up the way every part of the engine relies on: double-quoted
 // strings are never taken as literals (our local-SQL translator turns them into literals
 // itself), upper()/lower() fold every letter, LIKE compares letter case, and each file keeps a
-// rollback journal with full syncs so a posted record survives a crash and the table file alone
-// is always the whole table.
+// rollback journal with extra syncs (the directory too, once the journal is gone) so a posted
+// record survives a crash or a power cut and the table file alone is always the whole table.
+//
+// The only way into SQLite in the tree: programs and tools use this class and Statement.
 class Connection {
 public:
+    enum class Mode {
+        ReadWrite, // an existing table file, checked first; read-only when the file is
+        ReadOnly,  // an existing table file, checked first; never written
+        Create,    // any file, created when missing; no check (a new file is still empty)
+    };
+
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
@@ -27,8 +36,12 @@ public:
     // Opens an existing table file for reading and writing (read-only when the file is). Checks
     // first that the file exists and is a whole SQLite database.
     static std::unique_ptr<Connection> openFile(const QString &path);
-    // An empty in-memory main database onto which queries attach table files.
-    static std::unique_ptr<Connection> openMemory(const QString &location);
+    static std::unique_ptr<Connection> openFile(const QString &path, Mode mode);
+    // An empty in-memory main database onto which queries attach table files. A search
+    // connection registers upper()/lower() as deterministic, so a constant argument is folded
+    // once and not per row; it must never create an index (see sqlfunctions.h).
+    enum class Use { General, Search };
+    static std::unique_ptr<Connection> openMemory(const QString &location, Use use = Use::General);
 
     sqlite3 *handle() const { return m_db; }
     // Where the connection reads, as errors name it ("file /data/Floratab.db").
@@ -40,6 +53,20 @@ public:
     void exec(const QString &sql);
     // A prepared statement kept for the connection's lifetime, keyed by its text.
     Statement &cached(const QString &sql);
+
+    qint64 lastInsertRowid() const;
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    int changes() const;
+
+    // From now on no statement of this connection writes to any of its files (PRAGMA
+    // query_only); a hot journal is still rolled back when a file is first read.
+    void forbidWrites();
+    // While `*flag` is true, every statement running on this connection stops with
+    // SQLITE_INTERRUPT within a few thousand steps. The flag must outlive the connection.
+    void stopWhile(const std::atomic<bool> *flag);
+    // Stops the statement running now (thread-safe: any thread may call it while the
+    // connection is open).
+    void interrupt();
 
     // An error carrying `what`, SQLite's last message, the position in `sql` where SQLite
     // reports one, and the location.
@@ -61,7 +88,7 @@ public:
 
 private:
     Connection(sqlite3 *db, QString location);
-    void configure();
+    void configure(bool deterministic);
     void setJournal(const QString &schema);
 
     sqlite3 *m_db = nullptr;

@@ -13,12 +13,12 @@ namespace {
 
 constexpr int headerSize = 100;
 
+} // namespace
+
 bool hasHotJournal(const QString &path) {
     const QFileInfo journal(path + QStringLiteral("-journal"));
     return journal.exists() && journal.size() > 0;
 }
-
-} // namespace
 
 void checkTableFile(const QString &path) {
     const QFileInfo info(path);

@@ -12,6 +12,11 @@ namespace florasta::engine {
 // which restores it on first use.
 void checkTableFile(const QString &path);
 
+// True when a rollback journal with content lies beside the table file: a change that a program
+// left unfinished (or one being written right now). Opening the file for writing undoes it on
+// the first read; a read-only connection cannot, and fails every read.
+bool hasHotJournal(const QString &path);
+
 } // namespace florasta::engine
 
 namespace florasta::engine {

@@ -5,48 +5,76 @@ namespace florasta::engine {
 namespace {
 
 const QString aliasPrefix = QStringLiteral("ALIAS ");
+const QByteArray utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 
-QString aliasOf(const QString &header) {
-    if (!header.startsWith(aliasPrefix, Qt::CaseInsensitive))
+QByteArray withoutLineEnd(const QByteArray &line) {
+    QByteArray text = line;
+    if (text.endsWith('\n'))
+        text.chop(1);
+    if (text.endsWith('\r'))
+        text.chop(1);
+    return text;
+}
+
+// The section name of a header line "[name]" (spaces around allowed); null for another line.
+QString headerOf(const QByteArray &line) {
+    const QByteArray text = withoutLineEnd(line).trimmed();
+    if (text.size() < 2 || !text.startsWith('[') || !text.endsWith(']'))
         return QString();
-    return header.mid(aliasPrefix.size()).trimmed();
+    QString name = QString::fromUtf8(text.mid(1, text.size() - 2)).trimmed();
+    if (name.isNull())
+        name = QLatin1String(""); // "[]" is a header too, with an empty name
+    return name;
 }
 
 } // namespace
 
+QString EngineConfig::aliasName(const Section &section) {
+    if (!section.hasHeader || !section.header.startsWith(aliasPrefix, Qt::CaseInsensitive))
+        return QString();
+    return section.header.mid(aliasPrefix.size()).trimmed();
+}
+
 EngineConfig EngineConfig::parse(const QByteArray &text) {
     EngineConfig config;
     config.m_sections.append(Section{});
-    QString content = QString::fromUtf8(text);
-    content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList lines = content.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast(); // the end of the last line, not an empty line
-    for (const QString &line : std::as_const(lines)) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']')))
-            config.m_sections.append(Section{trimmed.mid(1, trimmed.size() - 2).trimmed(), {}});
-        else
-            config.m_sections.last().lines.append(line);
+    QByteArray content = text;
+    if (content.startsWith(utf8Bom)) {
+        config.m_bom = utf8Bom;
+        content.remove(0, utf8Bom.size());
+    }
+    qsizetype start = 0;
+    bool firstEnd = true;
+    while (start < content.size()) {
+        qsizetype end = content.indexOf('\n', start);
+        end = end < 0 ? content.size() : end + 1;
+        const QByteArray line = content.mid(start, end - start);
+        start = end;
+        if (firstEnd && line.endsWith('\n')) {
+            config.m_lineEnd = line.endsWith("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
+            firstEnd = false;
+        }
+        const QString header = headerOf(line);
+        if (!header.isNull())
+            config.m_sections.append(Section{true, header, {}});
+        config.m_sections.last().lines.append(line);
     }
     return config;
 }
 
 QByteArray EngineConfig::serialize() const {
-    QString text;
+    QByteArray text = m_bom;
     for (const Section &section : m_sections) {
-        if (!section.header.isEmpty())
-            text += QLatin1Char('[') + section.header + QStringLiteral("]\n");
-        for (const QString &line : section.lines)
-            text += line + QLatin1Char('\n');
+        for (const QByteArray &line : section.lines)
+            text += line;
     }
-    return text.toUtf8();
+    return text;
 }
 
 QStringList EngineConfig::aliasNames() const {
     QStringList names;
     for (const Section &section : m_sections) {
-        const QString name = aliasOf(section.header);
+        const QString name = aliasName(section);
         if (!name.isEmpty())
             names.append(name);
     }
@@ -55,7 +83,7 @@ QStringList EngineConfig::aliasNames() const {
 
 int EngineConfig::aliasSection(const QString &name) const {
     for (int i = 0; i < m_sections.size(); ++i) {
-        if (aliasOf(m_sections[i].header).compare(name, Qt::CaseInsensitive) == 0)
+        if (aliasName(m_sections[i]).compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -69,7 +97,9 @@ QString EngineConfig::aliasValue(const QString &name, const QString &key) const 
     const int index = aliasSection(name);
     if (index < 0)
         return QString();
-    for (const QString &line : m_sections[index].lines) {
+    const QList<QByteArray> &lines = m_sections[index].lines;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString line = QString::fromUtf8(withoutLineEnd(lines[i]));
         const int eq = int(line.indexOf(QLatin1Char('=')));
         if (eq > 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
             return line.mid(eq + 1).trimmed();
@@ -77,19 +107,44 @@ QString EngineConfig::aliasValue(const QString &name, const QString &key) const 
     return QString();
 }
 
+EngineConfig::Section EngineConfig::standardSection(const QString &name, const QString &path,
+                                                    const QString &driver) const {
+    Section section{true, aliasPrefix + name, {}};
+    for (const QString &line :
+         {QLatin1Char('[') + section.header + QLatin1Char(']'), QStringLiteral("TYPE=STANDARD"),
+          QStringLiteral("PATH=") + path, QStringLiteral("DEFAULT DRIVER=") + driver})
+        section.lines.append(line.toUtf8() + m_lineEnd);
+    return section;
+}
+
 void EngineConfig::setStandardAlias(const QString &name, const QString &path,
                                     const QString &driver) {
-    removeAlias(name);
-    m_sections.append(Section{aliasPrefix + name,
-                              {QStringLiteral("TYPE=STANDARD"), QStringLiteral("PATH=") + path,
-                               QStringLiteral("DEFAULT DRIVER=") + driver}});
+    const int index = aliasSection(name);
+    if (index >= 0) {
+        if (aliasValue(name, QStringLiteral("TYPE")) == QLatin1String("STANDARD") &&
+            aliasValue(name, QStringLiteral("PATH")) == path &&
+            aliasValue(name, QStringLiteral("DEFAULT DRIVER")) == driver)
+            return;
+        m_sections[index] = standardSection(name, path, driver);
+        return;
+    }
+    // The last line may lack its end; the new section must not join it.
+    for (qsizetype i = m_sections.size() - 1; i >= 0; --i) {
+        if (m_sections[i].lines.isEmpty())
+            continue;
+        QByteArray &last = m_sections[i].lines.last();
+        if (!last.endsWith('\n'))
+            last += m_lineEnd;
+        break;
+    }
+    m_sections.append(standardSection(name, path, driver));
 }
 
 bool EngineConfig::removeAlias(const QString &name) {
     const int index = aliasSection(name);
     if (index < 0)
         return false;
-    m_sections.remove(index);
+    m_sections.removeAt(index);
     return true;
 }
 

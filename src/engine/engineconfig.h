@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVector>
 
 namespace florasta::engine {
 
@@ -14,8 +14,11 @@ namespace florasta::engine {
 //     PATH=/home/ann/florasta/data
 //     DEFAULT DRIVER=PARADOX
 //
-// Every other line and section (comments, settings of other tools, keys we do not know) is
-// kept as it was read and written back unchanged.
+// The file belongs to other programs too, so every line this class does not change is written
+// back byte for byte: text that is not UTF-8, other line ends, comments, sections of other
+// tools, an empty header "[]", lines nobody understands. Each line is kept as its own bytes,
+// with its own line end. One byte-order mark at the start is skipped when reading (and kept);
+// a second one is part of the first line, as any other program reading the file would see it.
 class EngineConfig {
 public:
     static EngineConfig parse(const QByteArray &text);
@@ -26,18 +29,24 @@ public:
     // The value of `key` in the alias's section ("PATH", "DEFAULT DRIVER"); empty when absent.
     QString aliasValue(const QString &name, const QString &key) const;
 
-    // Appends a fresh section for the alias, replacing one of the same name.
+    // Gives the alias these values. A section that holds them already stays as it is; one that
+    // holds others is replaced in its place by a fresh section; a new alias is appended.
     void setStandardAlias(const QString &name, const QString &path, const QString &driver);
     bool removeAlias(const QString &name);
 
 private:
     struct Section {
-        QString header;    // the text between the brackets; empty for lines before any section
-        QStringList lines; // everything after the header line, as read
+        bool hasHeader = false;  // false only for the lines before the first header
+        QString header;          // the text between the brackets, trimmed
+        QList<QByteArray> lines; // the header line first (when there is one), each with its end
     };
+    static QString aliasName(const Section &section);
     int aliasSection(const QString &name) const;
+    Section standardSection(const QString &name, const QString &path, const QString &driver) const;
 
-    QVector<Section> m_sections;
+    QByteArray m_bom;            // a byte-order mark the file began with
+    QByteArray m_lineEnd = "\n"; // what new lines end with: the file's first line end
+    QList<Section> m_sections;
 };
 
 } // namespace florasta::engine

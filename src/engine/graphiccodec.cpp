@@ -39,8 +39,9 @@ QByteArray unwrapBitmapFile(const QByteArray &stored) {
             qint64(qFromLittleEndian<quint32>(p + 4)) == stored.size() - headerSize)
             file = stored.mid(headerSize);
     }
-    if (!file.isEmpty() && !file.startsWith("BM"))
-        throw invalidBitmap();
+    if (stored.isEmpty())
+        return file;
+    checkBitmapFile(file);
     return file;
 }
 

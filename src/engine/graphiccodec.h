@@ -13,8 +13,19 @@ QByteArray wrapBitmapFile(const QByteArray &bmpFile);
 
 // The bitmap file inside a stored value: the header is skipped only when it is exactly right,
 // else the whole value is taken as the file. Empty stays empty (no picture). Raises EngineError
-// "Bitmap image is not valid" when what remains does not begin with "BM".
+// "Bitmap image is not valid" for any other value that is not a whole bitmap file (see
+// checkBitmapFile): the header alone, a file that is cut short, pixels that lie past its end,
+// dimensions its size cannot hold.
 QByteArray unwrapBitmapFile(const QByteArray &stored);
+
+// Checks the headers of a bitmap file against its size before anything decodes it, so that a
+// few hostile bytes never make the decoder allocate what they declare: the file and
+// information headers are whole, width, height, planes, bit count and compression are ones a
+// decoder reads, the colour table and the pixel data lie inside the file, and the pixel data
+// of an uncompressed bitmap is all there. A run-length-encoded bitmap may declare at most 256
+// pixels per byte of its encoded data (no real picture compresses further). Raises EngineError
+// "Bitmap image is not valid".
+void checkBitmapFile(const QByteArray &file);
 
 // The picture of a stored value (a null image when empty). Raises EngineError "Bitmap image is
 // not valid" for a value that is no bitmap or cannot be decoded.

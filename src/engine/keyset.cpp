@@ -1,9 +1,77 @@
 #include "keyset.h"
 
 #include "connection.h"
+#include "engineerror.h"
 #include "statement.h"
 
+#include <cstring>
+
 namespace florasta::engine {
+
+namespace {
+
+// SQLite's order of storage classes: NULL, numbers, text, blobs.
+int classRank(const SqlValue &value) {
+    switch (value.type) {
+    case SqlValue::Type::Null:
+        return 0;
+    case SqlValue::Type::Integer:
+    case SqlValue::Type::Float:
+        return 1;
+    case SqlValue::Type::Text:
+        return 2;
+    case SqlValue::Type::Blob:
+        return 3;
+    }
+    return 0;
+}
+
+int sign(double d) {
+    return d < 0 ? -1 : (d > 0 ? 1 : 0);
+}
+
+int compareBytes(QByteArray a, QByteArray b, const QString &collation) {
+    if (collation.compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0) {
+        // SQLite's NOCASE folds ASCII letters only.
+        for (QByteArray *text : {&a, &b}) {
+            for (char &c : *text) {
+                if (c >= 'A' && c <= 'Z')
+                    c = char(c - 'A' + 'a');
+            }
+        }
+    } else if (collation.compare(QLatin1String("RTRIM"), Qt::CaseInsensitive) == 0) {
+        while (a.endsWith(' '))
+            a.chop(1);
+        while (b.endsWith(' '))
+            b.chop(1);
+    }
+    const qsizetype common = std::min(a.size(), b.size());
+    if (const int c = std::memcmp(a.constData(), b.constData(), size_t(common)))
+        return c;
+    return sign(double(a.size() - b.size()));
+}
+
+int compareValues(const SqlValue &a, const SqlValue &b, const QString &collation) {
+    if (const int rank = classRank(a) - classRank(b))
+        return rank;
+    switch (a.type) {
+    case SqlValue::Type::Null:
+        return 0;
+    case SqlValue::Type::Integer:
+    case SqlValue::Type::Float:
+        if (a.type == SqlValue::Type::Integer && b.type == SqlValue::Type::Integer)
+            return a.integer < b.integer ? -1 : (a.integer > b.integer ? 1 : 0);
+        return sign((a.type == SqlValue::Type::Float ? a.real : double(a.integer)) -
+                    (b.type == SqlValue::Type::Float ? b.real : double(b.integer)));
+    case SqlValue::Type::Text:
+        return compareBytes(a.bytes, b.bytes, collation);
+    case SqlValue::Type::Blob:
+        return compareBytes(a.bytes, b.bytes, QString());
+    }
+    return 0;
+}
+
+} // namespace
 
 Keyset::Keyset(Connection &connection, const TableSchema &schema,
                const std::optional<IndexInfo> &index, const QString &selectList, int keyPosition)
@@ -46,6 +114,30 @@ std::optional<Row> Keyset::fetch(const QString &clauses, const QVector<SqlValue>
     return row;
 }
 
+int Keyset::compare(const Position &a, const Position &b) const {
+    if (hasIndex()) {
+        if (const int c = compareValues(a.key, b.key, m_index->collation))
+            return c;
+    }
+    return a.rowid < b.rowid ? -1 : (a.rowid > b.rowid ? 1 : 0);
+}
+
+std::optional<Row> Keyset::checkedStep(std::optional<Row> row, const Position &from,
+                                       bool forward) const {
+    if (!row)
+        return row;
+    const Position to = positionOf(*row);
+    const int order = compare(to, from);
+    if (forward ? order > 0 : order < 0)
+        return row;
+    throw EngineError(QStringLiteral("The table is damaged: going %1 from record %2 led to "
+                                     "record %3; restore the file from a backup (%4)")
+                          .arg(forward ? QStringLiteral("forward") : QStringLiteral("back"))
+                          .arg(from.rowid)
+                          .arg(to.rowid)
+                          .arg(m_connection.location()));
+}
+
 std::optional<Row> Keyset::first() {
     if (!hasIndex())
         return fetch(QStringLiteral("ORDER BY %1 LIMIT 1").arg(m_rowid));
@@ -59,6 +151,10 @@ std::optional<Row> Keyset::last() {
 }
 
 std::optional<Row> Keyset::next(const Position &from) {
+    return checkedStep(nextRow(from), from, true);
+}
+
+std::optional<Row> Keyset::nextRow(const Position &from) {
     const SqlValue rowid = SqlValue::fromInteger(from.rowid);
     if (!hasIndex())
         return fetch(QStringLiteral("WHERE %1 > ?1 ORDER BY %1 LIMIT 1").arg(m_rowid), {rowid});
@@ -81,6 +177,10 @@ std::optional<Row> Keyset::next(const Position &from) {
 }
 
 std::optional<Row> Keyset::prior(const Position &from) {
+    return checkedStep(priorRow(from), from, false);
+}
+
+std::optional<Row> Keyset::priorRow(const Position &from) {
     const SqlValue rowid = SqlValue::fromInteger(from.rowid);
     if (!hasIndex())
         return fetch(QStringLiteral("WHERE %1 < ?1 ORDER BY %1 DESC LIMIT 1").arg(m_rowid),

@@ -47,6 +47,13 @@ public:
 
 private:
     std::optional<Row> fetch(const QString &clauses, const QVector<SqlValue> &parameters = {});
+    std::optional<Row> nextRow(const Position &from);
+    std::optional<Row> priorRow(const Position &from);
+    // <0, 0, >0 as `a` stands before, at or after `b` in the cursor's order.
+    int compare(const Position &a, const Position &b) const;
+    // `row` unchanged when it lies on the side of `from` that `forward` asks for.
+    std::optional<Row> checkedStep(std::optional<Row> row, const Position &from,
+                                   bool forward) const;
 
     Connection &m_connection;
     std::optional<IndexInfo> m_index;

@@ -28,11 +28,27 @@ void Query::setSql(const QStringList &lines) {
 void Query::open() {
     if (isActive())
         return;
+    try {
+        prepare();
+        step();
+    } catch (const EngineError &error) {
+        fail(error);
+    }
+}
+
+void Query::prepare() {
     const QString text = m_sql.join(QLatin1Char('\n'));
     if (text.trimmed().isEmpty())
         throw EngineError(QStringLiteral("The query has no statement"));
     const QString directory = m_session.databaseDirectory(m_databaseName);
-    auto connection = Connection::openMemory(QStringLiteral("database ") + directory);
+    {
+        auto connection = Connection::openMemory(QStringLiteral("database ") + directory,
+                                                 Connection::Use::Search);
+        connection->stopWhile(&m_stop);
+        const std::lock_guard lock(m_connectionMutex);
+        m_connection = std::move(connection);
+    }
+    Connection &connection = *m_connection;
 
     // Each table file is attached once, under a schema name of its own.
     QHash<QString, QString> schemas;
@@ -44,7 +60,7 @@ void Query::open() {
         QString schema = schemas.value(key);
         if (schema.isEmpty()) {
             schema = QStringLiteral("t%1").arg(schemas.size() + 1);
-            connection->attach(path, schema);
+            connection.attach(path, schema);
             schemas.insert(key, schema);
             files.append(path);
         }
@@ -53,38 +69,64 @@ void Query::open() {
     };
     const LocalSqlTranslation translation = translateLocalSql(text, resolve);
     if (!files.isEmpty())
-        connection->setLocation(QStringLiteral("file ") + files.join(QStringLiteral(", ")));
+        connection.setLocation(QStringLiteral("file ") + files.join(QStringLiteral(", ")));
+    connection.forbidWrites();
 
-    auto statement = std::make_unique<Statement>(*connection, translation.sql);
+    auto statement = std::make_unique<Statement>(connection, translation.sql);
     if (statement->hasFurtherStatement())
         throw EngineError(QStringLiteral("The query holds more than one statement (%1)")
-                              .arg(connection->location()));
+                              .arg(connection.location()));
     if (statement->columnCount() == 0)
         throw EngineError(QStringLiteral("The query's statement returns no rows (%1)")
-                              .arg(connection->location()));
+                              .arg(connection.location()));
+    // RETURNING gives UPDATE, DELETE and INSERT columns too: only what SQLite knows to be
+    // read-only may run as a search.
+    if (!statement->isReadOnly())
+        throw EngineError(QStringLiteral("The statement would change data; a search can only "
+                                         "read (%1)")
+                              .arg(connection.location()));
     QStringList names, types;
+    QVector<FieldKind> kinds;
     for (int i = 0; i < statement->columnCount(); ++i) {
         names.append(statement->columnName(i));
         types.append(statement->columnDeclaredType(i));
+        int size = 0;
+        // An expression has no declared type; its text is read as a text column's would be.
+        kinds.append(types.last().isEmpty() ? FieldKind::Text
+                                            : fieldKindOf(types.last(), false, &size));
     }
-    m_connection = std::move(connection);
     m_statement = std::move(statement);
     m_names = names;
     m_declaredTypes = types;
+    m_kinds = kinds;
     m_row = -1;
-    try {
-        step();
-    } catch (...) {
-        close();
-        throw;
-    }
+}
+
+void Query::fail(const EngineError &error) {
+    const bool stopped = m_stop.exchange(false);
+    close();
+    if (stopped)
+        throw EngineError(QStringLiteral("The search was stopped"));
+    throw error;
+}
+
+void Query::interrupt() {
+    m_stop.store(true);
+    const std::lock_guard lock(m_connectionMutex);
+    if (m_connection)
+        m_connection->interrupt();
 }
 
 void Query::close() {
     m_statement.reset(); // before its connection
-    m_connection.reset();
+    {
+        const std::lock_guard lock(m_connectionMutex);
+        m_connection.reset();
+    }
+    m_stop.store(false);
     m_names.clear();
     m_declaredTypes.clear();
+    m_kinds.clear();
     m_row = -1;
     m_eof = true;
 }
@@ -102,16 +144,25 @@ void Query::first() {
         throw EngineError(QStringLiteral("The query is not open"));
     if (m_row == 0)
         return;
-    m_statement->reset();
-    m_row = -1;
-    step();
+    try {
+        m_statement->reset();
+        m_row = -1;
+        step();
+    } catch (const EngineError &error) {
+        fail(error);
+    }
 }
 
 void Query::next() {
     if (!isActive())
         throw EngineError(QStringLiteral("The query is not open"));
-    if (!m_eof)
+    if (m_eof)
+        return;
+    try {
         step();
+    } catch (const EngineError &error) {
+        fail(error);
+    }
 }
 
 int Query::fieldIndex(const QString &name) const {
@@ -140,11 +191,7 @@ SqlValue Query::fieldValue(const QString &name) const {
 
 QString Query::fieldText(const QString &name) const {
     const int index = checkedField(name);
-    int size = 0;
-    const QString &type = m_declaredTypes[index];
-    // An expression has no declared type; its text is read as a text column's would be.
-    const FieldKind kind = type.isEmpty() ? FieldKind::Text : fieldKindOf(type, false, &size);
-    return valueText(m_statement->value(index), kind);
+    return valueText(m_statement->value(index), m_kinds[index]);
 }
 
 } // namespace florasta::engine

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "engineerror.h"
 #include "session.h"
 #include "sqlvalue.h"
+#include "tableschema.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace florasta::engine {
 
@@ -16,6 +20,14 @@ class Statement;
 
 // A statement in the engine's local SQL, run on the table files of one database directory.
 // The result is read row by row from SQLite, first to last, never held whole.
+//
+// A search only reads: a statement that SQLite does not report as read-only is refused before
+// it runs, and the statement runs on a connection that cannot write.
+//
+// Threads: one thread at a time uses the query (every member but interrupt()); it may be
+// another thread than the one that made it, e.g. a worker that runs open() while the window
+// stays responsive. The session's alias look-ups are safe from any thread. interrupt() may be
+// called from any thread at any moment, also while open(), first() or next() runs elsewhere.
 class Query {
 public:
     explicit Query(Session &session = Session::defaultSession());
@@ -36,12 +48,21 @@ public:
     // the statement and the files read. A statement that returns no rows is refused before it
     // runs.
     void open();
+    // Ends the query; clears an interrupt that is still waiting (see interrupt()).
     void close();
     bool isActive() const { return m_statement != nullptr; }
 
     // Back to the first row (runs the statement again when already past it).
     void first();
     void next();
+
+    // Stops the open(), first() or next() that runs now, in whatever thread: that call raises
+    // EngineError "The search was stopped" and the query is closed. Nothing is changed (a search
+    // writes nothing). When no call runs, the request waits for the next of those calls and stops
+    // it, unless close() or setSql() comes first, so a stop pressed while the worker is still
+    // starting is not lost. Thread-safe.
+    void interrupt();
+
     bool bof() const { return m_row <= 0; }
     bool eof() const { return m_eof; }
 
@@ -55,16 +76,21 @@ public:
     QString fieldText(const QString &name) const;
 
 private:
+    void prepare();
     void step();
+    [[noreturn]] void fail(const EngineError &error);
     int checkedField(const QString &name) const;
 
     Session &m_session;
     QString m_databaseName;
     QStringList m_sql;
+    std::mutex m_connectionMutex; // guards m_connection against interrupt() from another thread
     std::unique_ptr<Connection> m_connection;
     std::unique_ptr<Statement> m_statement;
+    std::atomic<bool> m_stop{false};
     QStringList m_names;
     QStringList m_declaredTypes;
+    QVector<FieldKind> m_kinds; // per column, from its declared type, as fieldText() decodes
     qint64 m_row = -1;
     bool m_eof = true;
 };

@@ -46,7 +46,23 @@ QString Session::configFilePathFromRegistry() {
     return path;
 }
 
+Session::ConfigModes Session::configMode() const {
+    const std::lock_guard lock(m_mutex);
+    return m_mode;
+}
+
+void Session::setConfigMode(ConfigModes mode) {
+    const std::lock_guard lock(m_mutex);
+    m_mode = mode;
+}
+
+int Session::connectionCount() const {
+    const std::lock_guard lock(m_mutex);
+    return int(m_connections.size());
+}
+
 void Session::load() const {
+    const std::lock_guard lock(m_mutex);
     if (m_loaded)
         return;
     QFile file(m_configFilePath);
@@ -68,6 +84,7 @@ const Session::Alias *Session::sessionAlias(const QString &name) const {
 }
 
 QStringList Session::aliasNames() const {
+    const std::lock_guard lock(m_mutex);
     load();
     QStringList names = m_config.aliasNames();
     for (const Alias &alias : m_sessionAliases)
@@ -76,11 +93,13 @@ QStringList Session::aliasNames() const {
 }
 
 bool Session::isAlias(const QString &name) const {
+    const std::lock_guard lock(m_mutex);
     load();
     return sessionAlias(name) || m_config.hasAlias(name);
 }
 
 QString Session::aliasPath(const QString &name) const {
+    const std::lock_guard lock(m_mutex);
     if (!isAlias(name))
         throw EngineError(QStringLiteral("Unknown alias: %1").arg(name));
     if (const Alias *alias = sessionAlias(name))
@@ -89,6 +108,7 @@ QString Session::aliasPath(const QString &name) const {
 }
 
 QString Session::aliasDriver(const QString &name) const {
+    const std::lock_guard lock(m_mutex);
     if (!isAlias(name))
         throw EngineError(QStringLiteral("Unknown alias: %1").arg(name));
     if (const Alias *alias = sessionAlias(name))
@@ -97,6 +117,7 @@ QString Session::aliasDriver(const QString &name) const {
 }
 
 void Session::deleteAlias(const QString &name) {
+    const std::lock_guard lock(m_mutex);
     if (!isAlias(name))
         throw EngineError(QStringLiteral("Unknown alias: %1").arg(name));
     m_sessionAliases.removeIf(
@@ -106,6 +127,7 @@ void Session::deleteAlias(const QString &name) {
 }
 
 void Session::addStandardAlias(const QString &name, const QString &path, const QString &driver) {
+    const std::lock_guard lock(m_mutex);
     if (name.trimmed().isEmpty())
         throw EngineError(QStringLiteral("An alias needs a name"));
     if (isAlias(name))
@@ -120,6 +142,7 @@ void Session::addStandardAlias(const QString &name, const QString &path, const Q
 }
 
 void Session::saveConfigFile() {
+    const std::lock_guard lock(m_mutex);
     load();
     const auto failure = [this](const QString &reason) {
         return EngineError(QStringLiteral("Cannot save the engine configuration file %1: %2")
@@ -134,18 +157,35 @@ void Session::saveConfigFile() {
             throw failure(existing.errorString());
         current = EngineConfig::parse(existing.readAll());
     }
+    const QByteArray before = existing.isOpen() ? current.serialize() : QByteArray();
+    // Only the last change of each alias counts: the program deletes and adds its alias at every
+    // start, and an alias that keeps its values keeps its place and its bytes.
+    QVector<PendingChange> last;
     for (const PendingChange &change : std::as_const(m_pending)) {
+        last.removeIf([&](const PendingChange &earlier) {
+            return earlier.alias.name.compare(change.alias.name, Qt::CaseInsensitive) == 0;
+        });
+        last.append(change);
+    }
+    for (const PendingChange &change : std::as_const(last)) {
         if (change.add)
             current.setStandardAlias(change.alias.name, change.alias.path, change.alias.driver);
         else
             current.removeAlias(change.alias.name);
+    }
+    const QByteArray after = current.serialize();
+    if (existing.isOpen() && after == before) {
+        // Nothing to write: spare the disk a replacement and its sync.
+        m_config = current;
+        m_pending.clear();
+        return;
     }
     if (!QDir().mkpath(QFileInfo(m_configFilePath).absolutePath()))
         throw failure(QStringLiteral("its directory cannot be created"));
     QSaveFile file(m_configFilePath);
     if (!file.open(QIODevice::WriteOnly))
         throw failure(file.errorString());
-    file.write(current.serialize());
+    file.write(after);
     if (!file.commit())
         throw failure(file.errorString());
     m_config = current;
@@ -153,6 +193,7 @@ void Session::saveConfigFile() {
 }
 
 QString Session::databaseDirectory(const QString &databaseName) const {
+    const std::lock_guard lock(m_mutex);
     if (databaseName.isEmpty())
         throw EngineError(QStringLiteral("No database name is set"));
     if (isAlias(databaseName))
@@ -165,6 +206,7 @@ QString Session::databaseDirectory(const QString &databaseName) const {
 }
 
 std::shared_ptr<Connection> Session::connection(const QString &tableFile) {
+    const std::lock_guard lock(m_mutex);
     const QFileInfo info(tableFile);
     const QString key = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
     auto it = m_connections.find(key);
@@ -176,6 +218,7 @@ std::shared_ptr<Connection> Session::connection(const QString &tableFile) {
 }
 
 void Session::dropConnections() {
+    const std::lock_guard lock(m_mutex);
     for (auto it = m_connections.begin(); it != m_connections.end();) {
         if (it->use_count() == 1)
             it = m_connections.erase(it);

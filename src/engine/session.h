@@ -9,13 +9,15 @@
 #include <QVector>
 
 #include <memory>
+#include <mutex>
 
 namespace florasta::engine {
 
 class Connection;
 
 // The engine session: the aliases of the engine configuration file and the connections the
-// tables share. One default session serves the program; tests construct their own.
+// tables share. One default session serves the program; tests construct their own. Every member
+// may be called from any thread (a search runs in a worker while the windows use the session).
 class Session {
 public:
     enum ConfigModeFlag {
@@ -41,8 +43,8 @@ public:
     static QString configFilePathFromRegistry();
     QString configFilePath() const { return m_configFilePath; }
 
-    ConfigModes configMode() const { return m_mode; }
-    void setConfigMode(ConfigModes mode) { m_mode = mode; }
+    ConfigModes configMode() const;
+    void setConfigMode(ConfigModes mode);
 
     // Alias names compare without regard to letter case. The file is read on first use;
     // an unreadable file raises EngineError naming it.
@@ -67,7 +69,7 @@ public:
     std::shared_ptr<Connection> connection(const QString &tableFile);
     // Closes every cached connection that no open table uses.
     void dropConnections();
-    int connectionCount() const { return int(m_connections.size()); }
+    int connectionCount() const;
 
 private:
     struct Alias {
@@ -80,6 +82,7 @@ private:
     void load() const;
     const Alias *sessionAlias(const QString &name) const;
 
+    mutable std::recursive_mutex m_mutex;
     QString m_configFilePath;
     ConfigModes m_mode = AllModes;
     mutable bool m_loaded = false;

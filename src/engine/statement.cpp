@@ -33,6 +33,10 @@ bool Statement::hasFurtherStatement() const {
     return rc != SQLITE_OK || next != nullptr;
 }
 
+bool Statement::isReadOnly() const {
+    return sqlite3_stmt_readonly(m_stmt) != 0;
+}
+
 Statement::~Statement() {
     sqlite3_finalize(m_stmt);
 }

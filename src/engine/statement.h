@@ -25,6 +25,8 @@ public:
     const QString &sql() const { return m_sql; }
     // True when the text holds a further statement after the first (comments do not count).
     bool hasFurtherStatement() const;
+    // True when SQLite reports that running the statement changes no database file.
+    bool isReadOnly() const;
 
     void bind(int index, const SqlValue &value);
     void bindInt64(int index, qint64 value);

@@ -7,8 +7,6 @@
 
 #include <QFileInfo>
 
-#include <sqlite3.h>
-
 namespace florasta::engine {
 
 void Table::checkBrowseMode() {
@@ -128,7 +126,7 @@ void Table::writeRecord() {
             for (int i = 0; i < values.size(); ++i)
                 insert.bind(i + 1, values[i]);
             insert.step();
-            rowid = sqlite3_last_insert_rowid(m_connection->handle());
+            rowid = m_connection->lastInsertRowid();
         } else if (!columns.isEmpty()) {
             QStringList assignments;
             for (int i = 0; i < columns.size(); ++i)
@@ -143,7 +141,7 @@ void Table::writeRecord() {
                 update.bind(i + 1, values[i]);
             update.bindInt64(int(values.size()) + 1, rowid);
             update.step();
-            if (sqlite3_changes(m_connection->handle()) != 1)
+            if (m_connection->changes() != 1)
                 throw EngineError(QStringLiteral("Record %1 no longer exists").arg(rowid));
         }
         transaction.commit();

@@ -1,29 +1,27 @@
 #include "data/pollenschema.h"
+#include "engine/connection.h"
+#include "engine/statement.h"
 
 #include <QTest>
 
-#include <sqlite3.h>
-
 using namespace florasta::data;
+using florasta::engine::Connection;
+using florasta::engine::Statement;
 
 namespace {
 
 // An in-memory database holding what `statements` build.
 class MemoryDb {
 public:
-    explicit MemoryDb(const QStringList &statements) {
-        sqlite3_open(":memory:", &m_db);
-        for (const QString &sql : statements) {
-            char *error = nullptr;
-            if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK)
-                qFatal("fixture statement failed: %s (%s)", error, qPrintable(sql));
-        }
+    explicit MemoryDb(const QStringList &statements)
+        : m_db(Connection::openMemory(QStringLiteral("memory"))) {
+        for (const QString &sql : statements)
+            m_db->exec(sql);
     }
-    ~MemoryDb() { sqlite3_close(m_db); }
-    sqlite3 *handle() const { return m_db; }
+    Connection &connection() const { return *m_db; }
 
 private:
-    sqlite3 *m_db = nullptr;
+    std::unique_ptr<Connection> m_db;
 };
 
 // Our DDL with one text replacement, followed by `extra` statements.
@@ -57,16 +55,13 @@ private slots:
 void tst_PollenSchema::columnsAsDeclared() {
     // The engine derives field kinds and sizes from these declared types.
     MemoryDb db(pollenTableDdl());
-    sqlite3_stmt *stmt = nullptr;
-    QVERIFY(sqlite3_prepare_v2(db.handle(), "SELECT name, type FROM pragma_table_info('Floratab')",
-                               -1, &stmt, nullptr) == SQLITE_OK);
+    Statement info(db.connection(),
+                   QStringLiteral("SELECT name, type FROM pragma_table_info('Floratab')"));
     QStringList columns;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        columns << QStringLiteral("%1 %2").arg(
-            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))),
-            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1))));
+    while (info.step()) {
+        columns << QStringLiteral("%1 %2").arg(QString::fromUtf8(info.value(0).bytes),
+                                               QString::fromUtf8(info.value(1).bytes));
     }
-    sqlite3_finalize(stmt);
     const QStringList expected{
         "Lbr INTEGER",           "plant VARCHAR(30)",      "Botname VARCHAR(50)",
         "Finname VARCHAR(40)",   "Psize VARCHAR(60)",      "Pollenplant BOOLEAN",
@@ -111,7 +106,7 @@ void tst_PollenSchema::check_data() {
     QTest::addRow("index missing") << ddlWith("CREATE INDEX Latin ON Floratab(Botname)", "SELECT 1")
                                    << QStringList{"index \"Latin\" is missing"};
     QTest::addRow("index on an expression")
-        << ddlWith("Floratab(plant)", "Floratab(lower(plant))")
+        << ddlWith("Floratab(plant)", "Floratab(substr(plant, 1))")
         << QStringList{"index \"Plante\" is built on an expression where column plant is expected"};
     QTest::addRow("index on another column")
         << ddlWith("Floratab(Finname)", "Floratab(Finname, plant)")
@@ -134,7 +129,7 @@ void tst_PollenSchema::check() {
     QFETCH(QStringList, differences);
 
     MemoryDb db(statements);
-    QCOMPARE(checkPollenSchema(db.handle()), differences);
+    QCOMPARE(checkPollenSchema(db.connection()), differences);
 }
 
 void tst_PollenSchema::indexForPlantField_data() {

@@ -2,6 +2,8 @@
 // itself again as a child that posts a record, says "posted" and waits to be killed.
 #include "enginefixture.h"
 
+#include "engine/connection.h"
+#include "engine/statement.h"
 #include "engine/table.h"
 
 #include <QCoreApplication>
@@ -40,6 +42,7 @@ class TstEngineKill : public QObject {
     Q_OBJECT
 private slots:
     void postedRecordSurvivesKill();
+    void journalDeletionIsSynced();
 };
 
 void TstEngineKill::postedRecordSurvivesKill() {
@@ -70,6 +73,21 @@ void TstEngineKill::postedRecordSurvivesKill() {
     QVERIFY(table.findKey(QStringLiteral("Survivor")));
     QCOMPARE(table.recordNumber(), 2);
     QVERIFY(!QFile::exists(file + QStringLiteral("-journal")));
+}
+
+// In rollback-journal mode only EXTRA syncs the directory once the journal is deleted; with
+// less, after a power cut the journal can come back and undo a post that had returned.
+void TstEngineKill::journalDeletionIsSynced() {
+    QTemporaryDir dir;
+    const QString file = createTable(dir.path());
+    Session session(dir.filePath(QStringLiteral("engine.cfg")));
+    const auto connection = session.connection(file);
+    Statement synchronous(*connection, QStringLiteral("PRAGMA synchronous"));
+    QVERIFY(synchronous.step());
+    QCOMPARE(synchronous.int64(0), 3); // EXTRA
+    Statement journal(*connection, QStringLiteral("PRAGMA journal_mode"));
+    QVERIFY(journal.step());
+    QCOMPARE(journal.value(0).bytes, QByteArray("delete"));
 }
 
 int main(int argc, char **argv) {

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <functional>
+
 using namespace florasta::engine;
 
 namespace {
@@ -29,6 +31,59 @@ QByteArray bmpFile() {
     return file;
 }
 
+// A bitmap file built field by field; -1 leaves a field as a sound file would have it.
+struct Bmp {
+    qint32 width = 4;
+    qint32 height = 4;
+    quint16 bitCount = 24;
+    quint32 compression = 0;
+    quint32 colours = 0; // the header's count; 0 = 2^bitCount for palette images
+    quint32 headerSize = 40;
+    quint16 planes = 1;
+    qint64 tableBytes = -1; // colour table actually present
+    qint64 pixelOffset = -1;
+    qint64 pixelBytes = -1; // pixel data actually present
+    QByteArray pixels;      // used when not empty
+};
+
+QByteArray build(const std::function<void(Bmp &)> &change = {}) {
+    Bmp b;
+    if (change)
+        change(b);
+    const qint64 rowBytes = (qint64(b.width) * b.bitCount + 31) / 32 * 4;
+    const qint64 exact = b.pixels.isEmpty() ? rowBytes * qAbs(qint64(b.height)) : b.pixels.size();
+    const qint64 pixelBytes = b.pixelBytes >= 0 ? b.pixelBytes : exact;
+    qint64 table = b.tableBytes;
+    if (table < 0)
+        table = b.bitCount <= 8 ? 4 * (b.colours ? b.colours : 1u << b.bitCount) : 0;
+    QByteArray info(int(b.headerSize), '\0');
+    auto *p = reinterpret_cast<uchar *>(info.data());
+    if (b.headerSize >= 4)
+        qToLittleEndian<quint32>(b.headerSize, p);
+    if (b.headerSize == 12) {
+        qToLittleEndian<quint16>(quint16(b.width), p + 4);
+        qToLittleEndian<quint16>(quint16(b.height), p + 6);
+        qToLittleEndian<quint16>(b.planes, p + 8);
+        qToLittleEndian<quint16>(b.bitCount, p + 10);
+    } else if (b.headerSize >= 40) {
+        qToLittleEndian<qint32>(b.width, p + 4);
+        qToLittleEndian<qint32>(b.height, p + 8);
+        qToLittleEndian<quint16>(b.planes, p + 12);
+        qToLittleEndian<quint16>(b.bitCount, p + 14);
+        qToLittleEndian<quint32>(b.compression, p + 16);
+        qToLittleEndian<quint32>(b.colours, p + 32);
+    }
+    const qint64 offset = b.pixelOffset >= 0 ? b.pixelOffset : 14 + b.headerSize + table;
+    QByteArray file("BM");
+    QByteArray fields(12, '\0');
+    auto *f = reinterpret_cast<uchar *>(fields.data());
+    qToLittleEndian<quint32>(quint32(14 + b.headerSize + table + pixelBytes), f);
+    qToLittleEndian<quint32>(quint32(offset), f + 8);
+    file += fields + info + QByteArray(int(table), '\x7F');
+    file += b.pixels.isEmpty() ? QByteArray(int(pixelBytes), '\x40') : b.pixels;
+    return file;
+}
+
 } // namespace
 
 class TstGraphicCodec : public QObject {
@@ -36,6 +91,8 @@ class TstGraphicCodec : public QObject {
 private slots:
     void unwrap_data();
     void unwrap();
+    void bitmapChecked_data();
+    void bitmapChecked();
     void wrapAddsHeader();
     void pictureRoundTrip();
 };
@@ -44,7 +101,7 @@ void TstGraphicCodec::unwrap_data() {
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<QByteArray>("file"); // null: "Bitmap image is not valid"
 
-    const QByteArray bmp = QByteArray("BM") + QByteArray(20, 'x');
+    const QByteArray bmp = bmpFile();
     const quint32 n = quint32(bmp.size());
     QTest::addRow("empty is no picture") << QByteArray() << QByteArray("");
     QTest::addRow("header skipped") << header(1, 0x0100, n) + bmp << bmp;
@@ -53,9 +110,10 @@ void TstGraphicCodec::unwrap_data() {
         << header(1, 0x0100, n - 1) + bmp << QByteArray();
     QTest::addRow("count 2: whole value") << header(2, 0x0100, n) + bmp << QByteArray();
     QTest::addRow("other type: whole value") << header(1, 0x0200, n) + bmp << QByteArray();
-    QTest::addRow("header alone, nothing after") << header(1, 0x0100, 0) << QByteArray("");
+    // A non-empty value that holds no bitmap is not "no picture".
+    QTest::addRow("header alone, nothing after") << header(1, 0x0100, 0) << QByteArray();
     QTest::addRow("seven bytes are never a header")
-        << QByteArray("BM\0\0\0\0\0", 7) << QByteArray("BM\0\0\0\0\0", 7);
+        << QByteArray("BM\0\0\0\0\0", 7) << QByteArray();
     QTest::addRow("not a bitmap after the header")
         << header(1, 0x0100, 4) + QByteArray("GIF8") << QByteArray();
     QTest::addRow("JPEG without header") << QByteArray("\xFF\xD8\xFF\xE0") << QByteArray();
@@ -74,6 +132,127 @@ void TstGraphicCodec::unwrap() {
         return;
     }
     QCOMPARE(unwrapBitmapFile(stored), file);
+}
+
+void TstGraphicCodec::bitmapChecked_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QSize>("size"); // invalid: "Bitmap image is not valid"
+
+    const QSize refused;
+    QTest::addRow("sound 24-bit") << build() << QSize(4, 4);
+    QTest::addRow("top-down rows") << build([](Bmp &b) {
+        b.width = 3;
+        b.height = -2;
+    }) << QSize(3, 2);
+    QTest::addRow("1-bit with two colours") << build([](Bmp &b) {
+        b.width = 9;
+        b.height = 2;
+        b.bitCount = 1;
+    }) << QSize(9, 2);
+    QTest::addRow("8-bit, short colour table") << build([](Bmp &b) {
+        b.width = 2;
+        b.height = 2;
+        b.bitCount = 8;
+        b.colours = 3;
+    }) << QSize(2, 2);
+    QTest::addRow("16-bit") << build([](Bmp &b) {
+        b.width = 2;
+        b.height = 2;
+        b.bitCount = 16;
+    }) << QSize(2, 2);
+    QTest::addRow("old 12-byte header") << build([](Bmp &b) { b.headerSize = 12; }) << QSize(4, 4);
+    // Run of two pixels of colour 1, then end of bitmap.
+    QTest::addRow("run-length encoded") << build([](Bmp &b) {
+        b.width = 2;
+        b.height = 1;
+        b.bitCount = 8;
+        b.compression = 1;
+        b.colours = 2;
+        b.pixels = QByteArray("\x02\x01\x00\x01", 4);
+    }) << QSize(2, 1);
+
+    const QByteArray huge = build([](Bmp &b) {
+        b.width = 2;
+        b.height = 16777214;
+        b.pixelBytes = 4;
+    });
+    QCOMPARE(huge.size(), 58);
+    QTest::addRow("2 x 16,777,214 pixels in 58 bytes") << huge << refused;
+    QTest::addRow("largest dimensions, 32-bit") << build([](Bmp &b) {
+        b.width = 0x7FFFFFFF;
+        b.height = 0x7FFFFFFF;
+        b.bitCount = 32;
+        b.pixelBytes = 16;
+    }) << refused;
+    QTest::addRow("height -2^31") << build([](Bmp &b) {
+        b.width = 1;
+        b.height = qint32(0x80000000);
+        b.pixelBytes = 16;
+    }) << refused;
+    QTest::addRow("pixel data one byte short")
+        << build([](Bmp &b) { b.pixelBytes = 47; }) << refused;
+    QTest::addRow("pixel offset past the end")
+        << build([](Bmp &b) { b.pixelOffset = 500; }) << refused;
+    QTest::addRow("pixel offset at the end")
+        << build([](Bmp &b) { b.pixelOffset = 14 + 40 + 48; }) << refused;
+    QTest::addRow("pixel offset inside the header")
+        << build([](Bmp &b) { b.pixelOffset = 20; }) << refused;
+    QTest::addRow("zero width") << build([](Bmp &b) { b.width = 0; }) << refused;
+    QTest::addRow("negative width") << build([](Bmp &b) { b.width = -4; }) << refused;
+    QTest::addRow("zero height") << build([](Bmp &b) {
+        b.height = 0;
+        b.pixelBytes = 4;
+    }) << refused;
+    QTest::addRow("two planes") << build([](Bmp &b) { b.planes = 2; }) << refused;
+    QTest::addRow("7 bits per pixel") << build([](Bmp &b) { b.bitCount = 7; }) << refused;
+    QTest::addRow("JPEG inside") << build([](Bmp &b) { b.compression = 4; }) << refused;
+    QTest::addRow("run-length encoding of 24-bit pixels")
+        << build([](Bmp &b) { b.compression = 1; }) << refused;
+    QTest::addRow("300 colours") << build([](Bmp &b) {
+        b.width = 2;
+        b.height = 2;
+        b.bitCount = 8;
+        b.colours = 300;
+    }) << refused;
+    QTest::addRow("colour table past the end") << build([](Bmp &b) {
+        b.width = 2;
+        b.height = 2;
+        b.bitCount = 8;
+        b.tableBytes = 16;
+        b.pixelOffset = 70;
+    }) << refused;
+    QTest::addRow("header size 0") << build([](Bmp &b) { b.headerSize = 0; }) << refused;
+    QTest::addRow("header size 200") << build([](Bmp &b) { b.headerSize = 200; }) << refused;
+    QTest::addRow("header longer than the file")
+        << QByteArray("BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0", 18) << refused;
+    QTest::addRow("run-length encoded 65535 x 65535 in 4 bytes") << build([](Bmp &b) {
+        b.width = 65535;
+        b.height = 65535;
+        b.bitCount = 8;
+        b.compression = 1;
+        b.colours = 2;
+        b.pixels = QByteArray("\x00\x01\x00\x01", 4);
+    }) << refused;
+}
+
+void TstGraphicCodec::bitmapChecked() {
+    QFETCH(QByteArray, file);
+    QFETCH(QSize, size);
+    const QByteArray stored = wrapBitmapFile(file);
+    if (size.isValid()) {
+        QCOMPARE(unwrapBitmapFile(stored), file);
+        QCOMPARE(decodeGraphic(stored).size(), size);
+        return;
+    }
+    for (const QByteArray &value : {stored, file}) {
+        try {
+            decodeGraphic(value);
+            QFAIL("no error raised");
+        } catch (const EngineError &error) {
+            QCOMPARE(error.message(), QStringLiteral("Bitmap image is not valid"));
+        }
+        QVERIFY_THROWS_EXCEPTION(EngineError, unwrapBitmapFile(value));
+    }
 }
 
 void TstGraphicCodec::wrapAddsHeader() {

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <thread>
+
 using namespace florasta::engine;
 using namespace florasta::engine::test;
 
@@ -19,8 +21,12 @@ private slots:
     void rows();
     void errors_data();
     void errors();
+    void searchesNeverWrite_data();
+    void searchesNeverWrite();
     void fieldsByNameAndDecoding();
     void finishedQueryLetsTableWrite();
+    void interruptStopsRunningSearch();
+    void interruptWaitingBeforeOpen();
 
 private:
     QStringList run(const QStringList &sql, const QString &field = QStringLiteral("Plant"));
@@ -128,6 +134,49 @@ void TstQuery::errors() {
     QCOMPARE(rawSql(m_file, QStringLiteral("SELECT count(*) FROM Floratab")).first().integer, 4);
 }
 
+void TstQuery::searchesNeverWrite_data() {
+    QTest::addColumn<QStringList>("sql");
+
+    QTest::addRow("UPDATE ... RETURNING")
+        << QStringList{"UPDATE Floratab SET plant = \"x\" RETURNING *"};
+    QTest::addRow("DELETE ... RETURNING") << QStringList{"DELETE FROM Floratab RETURNING plant"};
+    QTest::addRow("INSERT ... RETURNING")
+        << QStringList{"INSERT INTO Floratab (plant) VALUES (\"x\") RETURNING plant"};
+    QTest::addRow("REPLACE ... RETURNING")
+        << QStringList{"REPLACE INTO Floratab (Lbr, plant) VALUES (1, \"x\") RETURNING plant"};
+    QTest::addRow("INSERT ... SELECT ... RETURNING")
+        << QStringList{"INSERT INTO Floratab (plant) SELECT plant FROM Floratab RETURNING plant"};
+    QTest::addRow("WITH ... DELETE ... RETURNING")
+        << QStringList{"WITH c AS (SELECT Lbr FROM Floratab)",
+                       "DELETE FROM Floratab WHERE Lbr IN c RETURNING plant"};
+    QTest::addRow("WITH ... UPDATE ... RETURNING in lower case")
+        << QStringList{"with c as (select 1) update floratab set plant = null returning *"};
+    QTest::addRow("UPSERT ... RETURNING")
+        << QStringList{"INSERT INTO Floratab (Lbr, plant) VALUES (1, \"x\")",
+                       "ON CONFLICT (Lbr) DO UPDATE SET plant = \"y\" RETURNING plant"};
+    QTest::addRow("journal mode pragma") << QStringList{"PRAGMA journal_mode = WAL"};
+    QTest::addRow("user version pragma") << QStringList{"PRAGMA user_version = 7"};
+    QTest::addRow("comment before UPDATE")
+        << QStringList{"-- just a search", "UPDATE Floratab SET plant = \"x\" RETURNING 1"};
+}
+
+void TstQuery::searchesNeverWrite() {
+    QFETCH(QStringList, sql);
+    const QString select = QStringLiteral("SELECT group_concat(Lbr || plant, \",\") FROM Floratab");
+    const QVector<SqlValue> before = rawSql(m_file, select);
+    try {
+        run(sql);
+        QFAIL("no error raised");
+    } catch (const EngineError &error) {
+        QVERIFY2(error.message().contains(QStringLiteral("a search can only read")) ||
+                     error.message().contains(QStringLiteral("returns no rows")),
+                 qPrintable(error.message()));
+    }
+    QCOMPARE(rawSql(m_file, select), before);
+    QCOMPARE(rawSql(m_file, QStringLiteral("PRAGMA journal_mode")).first(), text("delete"));
+    QCOMPARE(rawSql(m_file, QStringLiteral("PRAGMA user_version")).first().integer, 0);
+}
+
 void TstQuery::fieldsByNameAndDecoding() {
     rawSql(m_file, QStringLiteral("UPDATE Floratab SET plant = ?, Pollenplant = 1 WHERE Lbr = 1"),
            {text("Bl\xE6r")});
@@ -167,6 +216,59 @@ void TstQuery::finishedQueryLetsTableWrite() {
     QVERIFY(query.isActive());
     QCOMPARE(rawSql(m_file, QStringLiteral("SELECT plant FROM Floratab WHERE Lbr = 1")).first(),
              text("Ling"));
+}
+
+namespace {
+
+// Never ends on its own: only a stop ends it.
+const QStringList endless{QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+                                         "SELECT x + 1 FROM c)"),
+                          QStringLiteral("SELECT count(*) AS plant FROM c, Floratab")};
+
+QString stopMessage(Query &query) {
+    try {
+        query.open();
+    } catch (const EngineError &error) {
+        return error.message();
+    }
+    return QStringLiteral("no error raised");
+}
+
+} // namespace
+
+void TstQuery::interruptStopsRunningSearch() {
+    Query query(*m_session);
+    query.setDatabaseName(m_dir->path());
+    query.setSql(endless);
+    QString message;
+    std::thread worker([&] { message = stopMessage(query); });
+    // Any moment will do: a stop before the statement runs waits for it.
+    QTest::qWait(50);
+    query.interrupt();
+    worker.join();
+    QCOMPARE(message, QStringLiteral("The search was stopped"));
+    QVERIFY(!query.isActive());
+    QCOMPARE(rawSql(m_file, QStringLiteral("SELECT count(*) FROM Floratab")).first().integer, 4);
+
+    // The stop is spent: the next search runs.
+    query.setSql({QStringLiteral("SELECT plant FROM Floratab ORDER BY Lbr")});
+    query.open();
+    QCOMPARE(query.fieldText(QStringLiteral("plant")), QStringLiteral("Clover"));
+}
+
+void TstQuery::interruptWaitingBeforeOpen() {
+    Query query(*m_session);
+    query.setDatabaseName(m_dir->path());
+    query.setSql(endless);
+    query.interrupt(); // pressed while the worker was still starting
+    QCOMPARE(stopMessage(query), QStringLiteral("The search was stopped"));
+
+    // close() drops a stop that no search has met yet.
+    query.setSql({QStringLiteral("SELECT plant FROM Floratab")});
+    query.interrupt();
+    query.close();
+    query.open();
+    QVERIFY(query.isActive());
 }
 
 QTEST_GUILESS_MAIN(TstQuery)

@@ -36,6 +36,9 @@ private slots:
     void aliasPointingElsewhereIsReplaced();
     void foreignEntriesAreKept();
     void sessionOnlyAliasIsNotSaved();
+    void saveKeepsForeignBytes_data();
+    void saveKeepsForeignBytes();
+    void unchangedAliasKeepsItsPlace();
     void saveFailureNamesFile();
     void configFileFromRegistry();
     void databaseDirectory_data();
@@ -119,6 +122,82 @@ void TstSession::sessionOnlyAliasIsNotSaved() {
     QCOMPARE(session.aliasPath(QStringLiteral("Temp")), QStringLiteral("/tmp/x"));
     session.saveConfigFile();
     QVERIFY(!Session(path).isAlias(QStringLiteral("Temp")));
+}
+
+void TstSession::saveKeepsForeignBytes_data() {
+    QTest::addColumn<QByteArray>("original");
+    QTest::addColumn<QByteArray>("lineEnd");  // what the appended section's lines end with
+    QTest::addColumn<QStringList>("aliases"); // as read, before and after the save
+    QTest::addColumn<QString>("otherPath");   // PATH of alias "Other" as read; null: absent
+
+    QTest::addRow("byte of another alias that is not UTF-8")
+        << QByteArray("[ALIAS Other]\nPATH=/data/Bj\xf8rn\n") << QByteArray("\n")
+        << QStringList{"Other"} << QString::fromUtf8("/data/Bj\xEF\xBF\xBDrn");
+    QTest::addRow("empty section header")
+        << QByteArray("[ALIAS Other]\nPATH=/other\n[]\nPATH=/not/the/other\n") << QByteArray("\n")
+        << QStringList{"Other"} << QStringLiteral("/other");
+    QTest::addRow("doubled byte-order mark")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[ALIAS Hidden]\nPATH=/h\n[ALIAS Other]\nPATH=/o\n")
+        << QByteArray("\n") << QStringList{"Other"} << QStringLiteral("/o");
+    QTest::addRow("one byte-order mark")
+        << QByteArray("\xEF\xBB\xBF[ALIAS Other]\nPATH=/o\n") << QByteArray("\n")
+        << QStringList{"Other"} << QStringLiteral("/o");
+    QTest::addRow("CR LF line ends")
+        << QByteArray("; comment\r\n[ALIAS Other]\r\nPATH=/o\r\n") << QByteArray("\r\n")
+        << QStringList{"Other"} << QStringLiteral("/o");
+    QTest::addRow("last line without its end")
+        << QByteArray("[ALIAS Other]\nPATH=/o") << QByteArray("\n") << QStringList{"Other"}
+        << QStringLiteral("/o");
+    QTest::addRow("lines nobody understands")
+        << QByteArray("garbage without equals\n  [ALIAS Other]  \n\tPATH = /o \n[open\n=\n")
+        << QByteArray("\n") << QStringList{"Other"} << QStringLiteral("/o");
+    QTest::addRow("a NUL byte") << QByteArray("[ALIAS Other]\nPATH=/o\nX=a\0b\n", 28)
+                                << QByteArray("\n") << QStringList{"Other"} << QStringLiteral("/o");
+}
+
+void TstSession::saveKeepsForeignBytes() {
+    QFETCH(QByteArray, original);
+    QFETCH(QByteArray, lineEnd);
+    QFETCH(QStringList, aliases);
+    QFETCH(QString, otherPath);
+    const QString path = m_dir.filePath(QStringLiteral("bytes.cfg"));
+    writeFile(path, original);
+    {
+        Session session(path);
+        QCOMPARE(session.aliasNames(), aliases);
+        session.addStandardAlias(QStringLiteral("Florasta"), QStringLiteral("/data"));
+        session.saveConfigFile();
+    }
+    QByteArray expected = original;
+    if (!expected.endsWith('\n'))
+        expected += lineEnd;
+    expected += "[ALIAS Florasta]" + lineEnd + "TYPE=STANDARD" + lineEnd + "PATH=/data" + lineEnd +
+                "DEFAULT DRIVER=PARADOX" + lineEnd;
+    QCOMPARE(readFile(path), expected);
+    Session fresh(path);
+    QCOMPARE(fresh.aliasNames(), aliases + QStringList{QStringLiteral("Florasta")});
+    QCOMPARE(fresh.aliasPath(QStringLiteral("Other")), otherPath);
+    QCOMPARE(fresh.aliasPath(QStringLiteral("Florasta")), QStringLiteral("/data"));
+}
+
+void TstSession::unchangedAliasKeepsItsPlace() {
+    const QString path = m_dir.filePath(QStringLiteral("place.cfg"));
+    const QByteArray original = "[ALIAS Florasta]\r\nTYPE=STANDARD\r\nPATH=/data\r\n"
+                                "DEFAULT DRIVER=PARADOX\r\nOPEN MODE=READ/WRITE\r\n"
+                                "[ALIAS Other]\r\nPATH=/o\r\n";
+    writeFile(path, original);
+    const auto restart = [&](const QString &dataPath) {
+        // What the program does at every start.
+        Session session(path);
+        session.deleteAlias(QStringLiteral("Florasta"));
+        session.addStandardAlias(QStringLiteral("Florasta"), dataPath, QStringLiteral("PARADOX"));
+        session.saveConfigFile();
+    };
+    restart(QStringLiteral("/data"));
+    QCOMPARE(readFile(path), original);
+    restart(QStringLiteral("/moved"));
+    QCOMPARE(readFile(path), QByteArray("[ALIAS Florasta]\r\nTYPE=STANDARD\r\nPATH=/moved\r\n"
+                                        "DEFAULT DRIVER=PARADOX\r\n[ALIAS Other]\r\nPATH=/o\r\n"));
 }
 
 void TstSession::saveFailureNamesFile() {

@@ -3,13 +3,56 @@
 #include "engine/engineerror.h"
 #include "engine/table.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 using namespace florasta::engine;
 using namespace florasta::engine::test;
 
 using Numbers = QList<qint64>;
+
+namespace {
+
+constexpr int pageSize = 1024;
+
+// A table of 300 records spread over many leaf pages, whose second leaf page is then overwritten
+// with a copy of the first, as a bad sector or a stray write leaves a file. A search for "the
+// record after the last one on the first page" then lands on the first page's copy.
+QString damagedTable(const QString &directory) {
+    const QString file =
+        createTable(directory, QStringLiteral("Floratab"),
+                    QStringLiteral("PRAGMA page_size = %1;").arg(pageSize) + pollenDdl);
+    QVector<QPair<QString, QString>> rows;
+    for (int i = 1; i <= 300; ++i)
+        rows.append({QStringLiteral("Plant %1").arg(i, 3, 10, QLatin1Char('0')),
+                     QStringLiteral("Botanical name of plant number %1").arg(i)});
+    insertPlants(file, rows);
+    const qint64 root =
+        rawSql(file, QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = 'Floratab'"))
+            .first()
+            .integer;
+    QFile db(file);
+    if (!db.open(QIODevice::ReadWrite))
+        qFatal("cannot open the fixture");
+    QByteArray bytes = db.readAll();
+    const auto *page = reinterpret_cast<const uchar *>(bytes.constData()) + (root - 1) * pageSize;
+    if (page[0] != 0x05) // an interior page of a table
+        qFatal("the fixture's table has no interior root page");
+    const auto child = [&](int cell) {
+        const quint16 offset = qFromBigEndian<quint16>(page + 12 + 2 * cell);
+        return qint64(qFromBigEndian<quint32>(page + offset));
+    };
+    const qint64 first = child(0);
+    const qint64 second = child(1);
+    bytes.replace((second - 1) * pageSize, pageSize, bytes.mid((first - 1) * pageSize, pageSize));
+    db.seek(0);
+    db.write(bytes);
+    return file;
+}
+
+} // namespace
 
 class TstTableNavigation : public QObject {
     Q_OBJECT
@@ -24,6 +67,8 @@ private slots:
     void emptyTable();
     void seesRecordsOfOtherWriters();
     void refreshAfterOtherWriterDeleted();
+    void damagedTableNeverLoops_data();
+    void damagedTableNeverLoops();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -174,6 +219,47 @@ void TstTableNavigation::refreshAfterOtherWriterDeleted() {
     rawSql(m_file, QStringLiteral("UPDATE Floratab SET plant = 'Astra' WHERE Lbr = 3"));
     m_table->refresh();
     QCOMPARE(m_table->fieldByName(QStringLiteral("plant"))->asString(), QStringLiteral("Astra"));
+}
+
+void TstTableNavigation::damagedTableNeverLoops_data() {
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<bool>("mustReport"); // the walk must end with "damaged", not at the end
+
+    QTest::addRow("record number, forward") << QString() << true << true;
+    QTest::addRow("record number, back") << QString() << false << false;
+    QTest::addRow("Plante, forward") << QStringLiteral("Plante") << true << false;
+    QTest::addRow("Plante, back") << QStringLiteral("Plante") << false << false;
+}
+
+void TstTableNavigation::damagedTableNeverLoops() {
+    QFETCH(QString, index);
+    QFETCH(bool, forward);
+    QFETCH(bool, mustReport);
+    QTemporaryDir dir;
+    const QString file = damagedTable(dir.path());
+    Table table(*m_session);
+    table.setDatabaseName(dir.path());
+    table.setTableName(QStringLiteral("Floratab"));
+    table.setIndexName(index);
+    QString message;
+    try {
+        table.open();
+        if (!forward)
+            table.last();
+        // The table holds 300 records: more steps than that means the cursor goes round.
+        for (int steps = 0; !(forward ? table.eof() : table.bof()); ++steps) {
+            if (steps > 300)
+                QFAIL("the cursor went round in a circle");
+            forward ? table.next() : table.prior();
+        }
+    } catch (const EngineError &error) {
+        message = error.message();
+    }
+    if (!message.isEmpty())
+        QVERIFY2(message.contains(file), qPrintable(message));
+    if (mustReport)
+        QVERIFY2(message.contains(QStringLiteral("damaged")), qPrintable(message));
 }
 
 QTEST_GUILESS_MAIN(TstTableNavigation)

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +70,8 @@ private slots:
     void createRefusesToOverwrite();
     void check_data();
     void check();
+    void checkAfterCrash_data();
+    void checkAfterCrash();
     void import_data();
     void import();
     void importNeedsAnAtlas();
@@ -151,6 +154,76 @@ void tst_Floratab::check() {
     const Run run = floratab({"check", byDirectory ? temp.path() : file});
     QCOMPARE(run.code, code);
     QVERIFY2(run.output.contains(message), qPrintable(run.output));
+}
+
+namespace {
+
+// The atlas as a program left it when it died in the middle of a large change: part of the
+// change already in the file, the journal that undoes it beside it. Returns the copy's path.
+QString crashedCopy(const QString &atlas, const QString &crashDir) {
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(atlas).constData(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA cache_size = 5; BEGIN; UPDATE Floratab SET comments = "
+                 "hex(randomblob(3000))",
+                 nullptr, nullptr, nullptr);
+    const QString copy = QDir(crashDir).filePath("Floratab.db");
+    QFile::copy(atlas, copy);
+    QFile::copy(atlas + "-journal", copy + "-journal");
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return copy;
+}
+
+} // namespace
+
+void tst_Floratab::checkAfterCrash_data() {
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::addRow("undone, then judged")
+        << true << 0 << QStringList{"an unfinished change", "was undone", "Floratab.db: ok"};
+    QTest::addRow("read-only folder: said plainly")
+        << false << 3
+        << QStringList{"an unfinished change is waiting to be undone", "Floratab.db-journal",
+                       "can be written"};
+}
+
+void tst_Floratab::checkAfterCrash() {
+    QFETCH(bool, writable);
+    QFETCH(int, code);
+    QFETCH(QStringList, messages);
+
+    QTemporaryDir temp;
+    QCOMPARE(floratab({"create", temp.path()}).code, 0);
+    const QString atlas = temp.filePath("Floratab.db");
+    rows(atlas, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                "INSERT INTO Floratab (plant, comments) SELECT 'Plant ' || i, 'kept' FROM n");
+    QDir(temp.path()).mkdir("crash");
+    const QString crashDir = temp.filePath("crash");
+    const QString copy = crashedCopy(atlas, crashDir);
+    QVERIFY(QFileInfo(copy + "-journal").size() > 0);
+    if (!writable) {
+        QFile::setPermissions(crashDir, QFile::ReadOwner | QFile::ExeOwner);
+        QFile::setPermissions(copy, QFile::ReadOwner);
+        if (QFileInfo(crashDir).isWritable())
+            QSKIP("this user writes read-only folders");
+    }
+
+    const Run run = floratab({"check", crashDir});
+    QFile::setPermissions(crashDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(run.code, code);
+    for (const QString &message : messages)
+        QVERIFY2(run.output.contains(message), qPrintable(run.output));
+    if (writable) {
+        QVERIFY(!QFile::exists(copy + "-journal"));
+        QCOMPARE(rows(copy, "SELECT count(*) FROM Floratab WHERE comments = 'kept'"),
+                 QStringList{"300"});
+    } else {
+        QVERIFY(QFile::exists(copy + "-journal"));
+    }
 }
 
 void tst_Floratab::import_data() {

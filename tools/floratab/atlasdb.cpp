@@ -1,56 +1,19 @@
 #include "atlasdb.h"
 
 #include "data/pollenschema.h"
+#include "engine/connection.h"
 #include "engine/databasefile.h"
 #include "engine/engineerror.h"
+#include "engine/statement.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <sqlite3.h>
-
 namespace florasta::tools {
 
-AtlasDb::AtlasDb(const QString &path, Mode mode)
-    : m_path(path) {
-    int flags = SQLITE_OPEN_READONLY;
-    if (mode == Mode::ReadWrite)
-        flags = SQLITE_OPEN_READWRITE;
-    else if (mode == Mode::Create)
-        flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr) != SQLITE_OK) {
-        const ToolError error = failure(QStringLiteral("cannot open"));
-        sqlite3_close(m_db);
-        throw error;
-    }
-    sqlite3_extended_result_codes(m_db, 1);
-    if (mode != Mode::ReadOnly) {
-        try {
-            exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-            exec(QStringLiteral("PRAGMA synchronous=FULL"));
-        } catch (...) {
-            sqlite3_close(m_db);
-            throw;
-        }
-    }
-}
-
-AtlasDb::~AtlasDb() {
-    sqlite3_close(m_db);
-}
-
-void AtlasDb::exec(const QString &sql) {
-    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw failure(sql);
-}
-
-ToolError AtlasDb::failure(const QString &what) const {
-    const QString reason =
-        m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
-    return ToolError(ToolError::Io, QStringLiteral("%1: %2: %3").arg(m_path, what, reason));
-}
+using engine::Connection;
 
 QString atlasPath(const QString &dirOrFile) {
     if (QFileInfo(dirOrFile).isDir())
@@ -76,11 +39,11 @@ QString createAtlas(const QString &dir) {
     }
     temporary.close();
     {
-        AtlasDb db(temporary.fileName(), AtlasDb::Mode::Create);
-        db.exec(QStringLiteral("BEGIN"));
+        const auto db = Connection::openFile(temporary.fileName(), Connection::Mode::Create);
+        Connection::Transaction transaction(*db);
         for (const QString &statement : data::pollenTableDdl())
-            db.exec(statement);
-        db.exec(QStringLiteral("COMMIT"));
+            db->exec(statement);
+        transaction.commit();
     }
     temporary.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                              QFile::ReadOther);
@@ -93,35 +56,55 @@ QString createAtlas(const QString &dir) {
     return target;
 }
 
-QStringList checkAtlas(const QString &path) {
+namespace {
+
+// Opens the atlas for the check. A read-only connection cannot roll a leftover journal back
+// and would fail every read with "attempt to write a readonly database", so a file with a
+// journal beside it is opened for writing: its first read undoes the unfinished change.
+std::unique_ptr<Connection> openForCheck(const QString &path, CheckResult &result) {
+    const QString journal = path + QStringLiteral("-journal");
+    if (!engine::hasHotJournal(path))
+        return Connection::openFile(path, Connection::Mode::ReadOnly);
+    const QString waiting =
+        QStringLiteral("%1: an unfinished change is waiting to be undone (%2): ")
+            .arg(path, journal);
+    std::unique_ptr<Connection> db;
     try {
-        engine::checkTableFile(path);
+        db = Connection::openFile(path, Connection::Mode::ReadWrite);
     } catch (const engine::EngineError &error) {
-        throw ToolError(ToolError::Io, error.message());
+        throw ToolError(ToolError::Io,
+                        waiting + QStringLiteral("it cannot be undone here (%1); check the file "
+                                                 "where it and its folder can be written")
+                                      .arg(error.message()));
     }
-    AtlasDb db(path, AtlasDb::Mode::ReadOnly);
+    if (engine::hasHotJournal(path))
+        throw ToolError(ToolError::Io,
+                        waiting + QStringLiteral("another program is changing the file; check "
+                                                 "again when it has finished"));
+    result.notes << QStringLiteral("an unfinished change, left when a program ended while "
+                                   "writing, was undone");
+    return db;
+}
 
-    QStringList problems;
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db.handle(), "PRAGMA integrity_check", -1, &stmt, nullptr) != SQLITE_OK)
-        throw db.failure(QStringLiteral("integrity check"));
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const QString line =
-            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+} // namespace
+
+CheckResult checkAtlas(const QString &path) {
+    CheckResult result;
+    engine::checkTableFile(path);
+    const std::unique_ptr<Connection> db = openForCheck(path, result);
+
+    engine::Statement integrity(*db, QStringLiteral("PRAGMA integrity_check"));
+    while (integrity.step()) {
+        const QString line = QString::fromUtf8(integrity.value(0).bytes);
         if (line != u"ok")
-            problems << QStringLiteral("integrity: %1").arg(line);
+            result.problems << QStringLiteral("integrity: %1").arg(line);
     }
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE)
-        throw db.failure(QStringLiteral("integrity check"));
-
     try {
-        problems << data::checkPollenSchema(db.handle());
+        result.problems << data::checkPollenSchema(*db);
     } catch (const Error &error) {
         throw ToolError(ToolError::Io, QStringLiteral("%1: %2").arg(path, error.message()));
     }
-    return problems;
+    return result;
 }
 
 } // namespace florasta::tools

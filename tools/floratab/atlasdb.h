@@ -5,11 +5,10 @@
 #include <QString>
 #include <QStringList>
 
-struct sqlite3;
-
 namespace florasta::tools {
 
-// A failure the tool reports on stderr, ending with its exit code.
+// A failure the tool reports on stderr, ending with its exit code. Engine failures (files that
+// are missing, damaged or cannot be written) end the tool the same way, with code Io.
 class ToolError : public Error {
 public:
     static constexpr int Usage = 2;
@@ -24,28 +23,6 @@ private:
     int m_exitCode;
 };
 
-// One SQLite connection to an atlas file, closed with the object. A writable one keeps a
-// rollback journal with full syncs, so the file alone is always the whole atlas.
-class AtlasDb {
-public:
-    enum class Mode { ReadOnly, ReadWrite, Create };
-
-    AtlasDb(const QString &path, Mode mode);
-    ~AtlasDb();
-    AtlasDb(const AtlasDb &) = delete;
-    AtlasDb &operator=(const AtlasDb &) = delete;
-
-    sqlite3 *handle() const { return m_db; }
-    const QString &path() const { return m_path; }
-    void exec(const QString &sql);
-    // A ToolError naming the file, `what` and SQLite's last message.
-    ToolError failure(const QString &what) const;
-
-private:
-    sqlite3 *m_db = nullptr;
-    QString m_path;
-};
-
 // DIR/Floratab.db for a directory, the path itself otherwise.
 QString atlasPath(const QString &dirOrFile);
 
@@ -53,7 +30,15 @@ QString atlasPath(const QString &dirOrFile);
 // file's path. The file appears whole or not at all; an existing one is never overwritten.
 QString createAtlas(const QString &dir);
 
-// The integrity check's findings and the differences from the pollen table; empty when sound.
-QStringList checkAtlas(const QString &path);
+struct CheckResult {
+    QStringList notes;    // what the check did before judging (an unfinished change undone)
+    QStringList problems; // the integrity check's findings and the differences from the pollen
+                          // table; empty when sound
+};
+
+// Judges the atlas file. A change that a program left unfinished when it ended (a journal beside
+// the file) is undone first, as any program opening the atlas would do, and said in a note;
+// when it cannot be undone here (the file or its folder is read-only), ToolError says so.
+CheckResult checkAtlas(const QString &path);
 
 } // namespace florasta::tools

@@ -3,13 +3,12 @@
 #include "atlasdb.h"
 #include "csvreader.h"
 #include "data/pollenschema.h"
-#include "engine/databasefile.h"
+#include "engine/connection.h"
 #include "engine/engineerror.h"
+#include "engine/statement.h"
 #include "engine/textcodec.h"
 
 #include <QFile>
-
-#include <sqlite3.h>
 
 #include <optional>
 
@@ -63,32 +62,26 @@ std::optional<int> parseLogical(const QString &text, bool *ok) {
 
 class Inserter {
 public:
-    Inserter(AtlasDb &db, const QList<const PollenColumn *> &columns)
-        : m_db(db)
-        , m_columns(columns) {
+    Inserter(engine::Connection &db, const QList<const PollenColumn *> &columns)
+        : m_columns(columns)
+        , m_statement(db, insertSql(columns)) {}
+
+    void insert(const QString &file, const CsvRecord &record, ImportResult &result);
+
+private:
+    static QString insertSql(const QList<const PollenColumn *> &columns) {
         QStringList names;
         QStringList marks;
         for (const PollenColumn *column : columns) {
             names << QLatin1StringView(column->name);
             marks << QStringLiteral("?");
         }
-        const QByteArray sql =
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(QLatin1StringView(data::PollenTableName), names.join(u','), marks.join(u','))
-                .toUtf8();
-        if (sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &m_stmt, nullptr) != SQLITE_OK)
-            throw db.failure(QStringLiteral("cannot prepare the insert"));
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(QLatin1StringView(data::PollenTableName), names.join(u','), marks.join(u','));
     }
-    ~Inserter() { sqlite3_finalize(m_stmt); }
-    Inserter(const Inserter &) = delete;
-    Inserter &operator=(const Inserter &) = delete;
 
-    void insert(const QString &file, const CsvRecord &record, ImportResult &result);
-
-private:
-    AtlasDb &m_db;
     const QList<const PollenColumn *> &m_columns;
-    sqlite3_stmt *m_stmt = nullptr;
+    engine::Statement m_statement;
 };
 
 void Inserter::insert(const QString &file, const CsvRecord &record, ImportResult &result) {
@@ -98,8 +91,7 @@ void Inserter::insert(const QString &file, const CsvRecord &record, ImportResult
                              .arg(record.fields.size())
                              .arg(m_columns.size()));
     }
-    sqlite3_reset(m_stmt);
-    sqlite3_clear_bindings(m_stmt);
+    engine::Statement::Use use(m_statement);
     for (int i = 0; i < m_columns.size(); ++i) {
         const PollenColumn &column = *m_columns[i];
         const QString &value = record.fields[i];
@@ -112,7 +104,7 @@ void Inserter::insert(const QString &file, const CsvRecord &record, ImportResult
                                      .arg(QLatin1StringView(column.name), value));
             }
             if (flag)
-                sqlite3_bind_int(m_stmt, i + 1, *flag);
+                m_statement.bindInt64(i + 1, *flag);
             continue;
         }
         if (value.isEmpty())
@@ -127,11 +119,14 @@ void Inserter::insert(const QString &file, const CsvRecord &record, ImportResult
                                 .arg(limit)
                                 .arg(QString::fromUtf8(bytes));
         }
-        sqlite3_bind_text(m_stmt, i + 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        m_statement.bind(i + 1, engine::SqlValue::fromText(bytes));
     }
-    if (sqlite3_step(m_stmt) != SQLITE_DONE)
-        throw m_db.failure(
-            QStringLiteral("cannot add the record of %1 line %2").arg(file).arg(record.line));
+    try {
+        m_statement.step();
+    } catch (const engine::EngineError &error) {
+        throw inputError(file, record.line,
+                         QStringLiteral("cannot add the record: %1").arg(error.message()));
+    }
     ++result.records;
 }
 
@@ -156,13 +151,8 @@ ImportResult importCsv(const QString &atlasFile, const QString &csvFile) {
         throw inputError(csvFile, 1, QStringLiteral("the file is empty; a header row is needed"));
     const QList<const PollenColumn *> columns = headerColumns(csvFile, records.first());
 
-    try {
-        engine::checkTableFile(atlasFile);
-    } catch (const engine::EngineError &error) {
-        throw ToolError(ToolError::Io, error.message());
-    }
-    AtlasDb db(atlasFile, AtlasDb::Mode::ReadWrite);
-    const QStringList differences = data::checkPollenSchema(db.handle());
+    const auto db = engine::Connection::openFile(atlasFile);
+    const QStringList differences = data::checkPollenSchema(*db);
     if (!differences.isEmpty()) {
         throw ToolError(ToolError::Io,
                         QStringLiteral("%1: not a pollen table: %2")
@@ -170,16 +160,11 @@ ImportResult importCsv(const QString &atlasFile, const QString &csvFile) {
     }
 
     ImportResult result;
-    db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
-        Inserter inserter(db, columns);
-        for (qsizetype i = 1; i < records.size(); ++i)
-            inserter.insert(csvFile, records[i], result);
-    } catch (...) {
-        sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
-    db.exec(QStringLiteral("COMMIT"));
+    engine::Connection::Transaction transaction(*db);
+    Inserter inserter(*db, columns);
+    for (qsizetype i = 1; i < records.size(); ++i)
+        inserter.insert(csvFile, records[i], result);
+    transaction.commit();
     return result;
 }
 

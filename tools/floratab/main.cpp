@@ -53,10 +53,12 @@ int run(const QStringList &args) {
         if (args.size() != 2)
             return usageError(QStringLiteral("check takes one directory or file"));
         const QString path = florasta::tools::atlasPath(args[1]);
-        const QStringList problems = florasta::tools::checkAtlas(path);
-        for (const QString &problem : problems)
+        const auto result = florasta::tools::checkAtlas(path);
+        for (const QString &note : result.notes)
+            out << path << ": " << note << "\n";
+        for (const QString &problem : result.problems)
             out << path << ": " << problem << "\n";
-        if (!problems.isEmpty())
+        if (!result.problems.isEmpty())
             return 1;
         out << path << ": ok\n";
         return 0;
