@@ -16,6 +16,9 @@ class QToolButton;
 namespace florasta::app {
 class ProgramContext;
 }
+namespace florasta::engine {
+class Table;
+}
 namespace florasta::dbwidgets {
 class DBCheckBox;
 class DBComboBox;
@@ -60,11 +63,16 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void done(int result) override;
 
 private:
     struct Ui;
     void buildDataPage(QWidget *page);
-    void bindControls();
+    void buildPicturePages();
+    void bindControls(engine::Table *table);
+    void bindPicturePages(engine::Table *table);
+    // The data module's pollen table; null while the program has no data module.
+    engine::Table *table() const;
 
     app::ProgramContext &m_context;
     std::unique_ptr<CriteriaLists> m_criteria;
