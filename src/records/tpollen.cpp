@@ -19,6 +19,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QScreen>
@@ -155,9 +156,9 @@ void TPollen::Assign_lang() {
         if (QWidget *buddy = label->buddy())
             buddy->setAccessibleName(label->text());
     }
-    for (QWidget *control : std::initializer_list<QWidget *>{
-             ui.Editfin_name, ui.Editbot_name, ui.DBMemo1, ui.ListBox10, ui.SpeedButton18,
-             ui.SpeedButton19}) {
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{ui.Editfin_name, ui.Editbot_name, ui.DBMemo1,
+                                          ui.ListBox10, ui.SpeedButton18, ui.SpeedButton19}) {
         control->setToolTip(m_context.text(control->property("tag").toInt()));
     }
     ui.ListBox10->setAccessibleName(ui.ListBox10->toolTip());
@@ -223,9 +224,8 @@ void TPollen::ListBox10Click() {
     engine::Table *florasta = table();
     if (!item || !florasta)
         return;
-    platform::guarded(this, [&] {
-        PlantListJump(*florasta).jump(m_context.values().plantField, item->text());
-    });
+    platform::guarded(
+        this, [&] { PlantListJump(*florasta).jump(m_context.values().plantField, item->text()); });
 }
 
 void TPollen::DBComboBox1Enter() {

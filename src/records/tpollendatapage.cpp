@@ -34,9 +34,9 @@ struct Row {
 
 // Label name, language row and top of each row of the body, from Plant Name to Comments.
 constexpr Row Rows[12] = {
-    {"Label1", 349, 12},   {"Label2", 350, 34},  {"Label3", 381, 56},  {"Label4", 351, 80},
-    {"Label5", 352, 102},  {"Label6", 353, 124}, {"Label7", 354, 146}, {"Label8", 355, 168},
-    {"Label9", 356, 190},  {"Label10", 357, 212}, {"Label12", 358, 234}, {"Label13", 359, 256},
+    {"Label1", 349, 12},  {"Label2", 350, 34},   {"Label3", 381, 56},   {"Label4", 351, 80},
+    {"Label5", 352, 102}, {"Label6", 353, 124},  {"Label7", 354, 146},  {"Label8", 355, 168},
+    {"Label9", 356, 190}, {"Label10", 357, 212}, {"Label12", 358, 234}, {"Label13", 359, 256},
 };
 
 template <typename W> W *place(QWidget *parent, const char *name, QRect geometry) {
@@ -90,7 +90,8 @@ void TPollen::buildDataPage(QWidget *page) {
     scroll->setWidgetResizable(true);
 
     for (int i = 0; i < 12; ++i) {
-        QLabel *label = place<QLabel>(body, Rows[i].label, {8, Rows[i].top + 3, LabelRight - 8, 15});
+        QLabel *label =
+            place<QLabel>(body, Rows[i].label, {8, Rows[i].top + 3, LabelRight - 8, 15});
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setProperty("tag", Rows[i].tag);
         ui.labels[i] = label;
@@ -111,10 +112,9 @@ void TPollen::buildDataPage(QWidget *page) {
     }
     ui.DBMemo1 = place<dbwidgets::DBMemo>(body, "DBMemo1", rowRect(11, 73));
     ui.DBMemo1->setProperty("tag", 401);
-    QWidget *const buddies[12] = {ui.Editfin_name, ui.Editbot_name, ui.EditEng_name,
-                                  ui.boxes[0],     ui.boxes[1],     ui.boxes[2],
-                                  ui.boxes[3],     ui.boxes[4],     ui.boxes[5],
-                                  ui.boxes[6],     ui.boxes[7],     ui.DBMemo1};
+    QWidget *const buddies[12] = {ui.Editfin_name, ui.Editbot_name, ui.EditEng_name, ui.boxes[0],
+                                  ui.boxes[1],     ui.boxes[2],     ui.boxes[3],     ui.boxes[4],
+                                  ui.boxes[5],     ui.boxes[6],     ui.boxes[7],     ui.DBMemo1};
     for (int i = 0; i < 12; ++i)
         ui.labels[i]->setBuddy(buddies[i]);
 
@@ -129,8 +129,7 @@ void TPollen::buildDataPage(QWidget *page) {
     ui.DBCheckBox2->setAccessibleName(QStringLiteral("N"));
     ui.DBCheckBox2->setAccessibleDescription(QStringLiteral("Nectar source"));
 
-    ui.SpeedButton18 =
-        speedButton(body, "SpeedButton18", {520, 8, 25, 25}, QStyle::SP_ArrowRight);
+    ui.SpeedButton18 = speedButton(body, "SpeedButton18", {520, 8, 25, 25}, QStyle::SP_ArrowRight);
     ui.SpeedButton19 = speedButton(body, "SpeedButton19", {520, 8, 25, 25}, QStyle::SP_ArrowLeft);
     ui.SpeedButton18->setProperty("tag", 403);
     ui.SpeedButton19->setProperty("tag", 404);
@@ -143,9 +142,9 @@ void TPollen::buildDataPage(QWidget *page) {
     ui.ListBox9 = place<QListWidget>(body, "ListBox9", {0, 0, 0, 0});
     ui.ListBox9->hide();
 
-    QWidget *const order[] = {ui.Editbot_name, ui.Editfin_name, ui.DBMemo1,   ui.ListBox10,
-                              ui.DBCheckBox1,  ui.DBCheckBox2,  ui.boxes[0], ui.boxes[1],
-                              ui.boxes[2],     ui.boxes[3],     ui.boxes[4], ui.boxes[5],
+    QWidget *const order[] = {ui.Editbot_name, ui.Editfin_name, ui.DBMemo1,     ui.ListBox10,
+                              ui.DBCheckBox1,  ui.DBCheckBox2,  ui.boxes[0],    ui.boxes[1],
+                              ui.boxes[2],     ui.boxes[3],     ui.boxes[4],    ui.boxes[5],
                               ui.boxes[6],     ui.boxes[7],     ui.EditEng_name};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);

@@ -17,9 +17,10 @@ class QToolButton;
 class QAction;
 class QComboBox;
 
+#include "dbwidgets/dbcombobox.h"
+
 namespace florasta::dbwidgets {
 class DBCheckBox;
-class DBComboBox;
 class DBEdit;
 class DBMemo;
 class DBNavigator;
