@@ -73,11 +73,10 @@ TPollen::TPollen(app::ProgramContext &context, QWidget *parent)
     ui.Notebook1 = new QStackedWidget(this);
     ui.Notebook1->setObjectName(QStringLiteral("Notebook1"));
     layout->addWidget(ui.Notebook1, 1);
-    for (int i = 0; i < PageCount; ++i) {
-        auto *page = new QWidget;
-        ui.Notebook1->addWidget(page);
-    }
-    buildDataPage(ui.Notebook1->widget(0));
+    auto *dataPage = new QWidget;
+    dataPage->setObjectName(QStringLiteral("Data"));
+    ui.Notebook1->addWidget(dataPage);
+    buildDataPage(dataPage);
     buildPicturePages();
 
     ui.TabSet1 = new QTabBar(this);

@@ -30,6 +30,7 @@ class DBNavigator;
 namespace florasta::records {
 
 class CriteriaLists;
+class PicturePage;
 
 // The pollen record window: browse the pollen table one record at a time and edit its names,
 // flags, characteristics, comments and pictures. Modal, created for one opening and destroyed
@@ -60,6 +61,24 @@ public slots:
     void ListBox10Click();
     void DBComboBox1Enter();
     void DBComboBox1Exit();
+    // Picture pages: copy, paste and cut of the Plant, Flower, Pollen and Drawing pages.
+    void SpeedButton1Click();
+    void SpeedButton4Click();
+    void SpeedButton7Click();
+    void SpeedButton11Click();
+    void SpeedButton2Click();
+    void SpeedButton5Click();
+    void SpeedButton8Click();
+    void SpeedButton12Click();
+    void SpeedButton3Click();
+    void SpeedButton6Click();
+    void SpeedButton9Click();
+    void SpeedButton13Click();
+    // Load into and save from the picture page shown; stretch on and off of the sender's page.
+    void SpeedButton14Click();
+    void SpeedButton28Click();
+    void SpeedButton20Click();
+    void SpeedButton21Click();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -69,6 +88,10 @@ private:
     struct Ui;
     void buildDataPage(QWidget *page);
     void buildPicturePages();
+    PicturePage *picturePage(int pageIndex) const; // 1 .. 4
+    PicturePage *shownPicturePage() const;         // null on the Data page
+    void onPicturePage(int pageIndex, void (PicturePage::*action)());
+    void stretchSendersPage(bool on);
     void bindControls(engine::Table *table);
     void bindPicturePages(engine::Table *table);
     // The data module's pollen table; null while the program has no data module.

@@ -50,6 +50,7 @@ struct TPollen::Ui {
     QToolButton *SpeedButton19 = nullptr;
     QListWidget *ListBox10 = nullptr;
     QListWidget *ListBox9 = nullptr;
+    std::array<PicturePage *, 4> pictures{}; // pages 1 .. 4: Plant, Flower, Pollen, Drawing
 
     QList<QComboBox *> criteriaBoxes() const { return {boxes.begin(), boxes.end()}; }
 };

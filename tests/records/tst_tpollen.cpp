@@ -9,6 +9,7 @@
 #include "dbwidgets/dbcheckbox.h"
 #include "dbwidgets/dbcombobox.h"
 #include "dbwidgets/dbedit.h"
+#include "dbwidgets/dbimage.h"
 #include "dbwidgets/dbmemo.h"
 #include "dbwidgets/dbnavigator.h"
 #include "engine/field.h"
@@ -80,6 +81,9 @@ private slots:
     void closingInEditStateKeepsTheEdit();
     void escapeDoesNotCloseTheWindow();
     void tableThatCannotBeOpened();
+    void loadActsOnThePageShown();
+    void stretchBelongsToItsPage();
+    void dataPageStepsReadNoPictures();
     void pendingEditAtExit_data();
     void pendingEditAtExit();
 };
@@ -415,6 +419,66 @@ void TestTPollen::tableThatCannotBeOpened() {
     // The boxes keep their built-in items: no criteria list was loaded.
     QCOMPARE(child<dbwidgets::DBComboBox>(window, "DBComboBox4")->items().first(),
              QStringLiteral("Pores only"));
+}
+
+void TestTPollen::loadActsOnThePageShown() {
+    RecordsFixture f(Plants);
+    QTemporaryDir pictures;
+    QImage red(6, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString file = pictures.filePath(QStringLiteral("grain.png"));
+    QVERIFY(red.save(file));
+    platform::ScriptedDialogs dialogs;
+    dialogs.files.enqueue(file);
+    f.context->values().picturePath = pictures.path() + u'/';
+    TPollen window(*f.context);
+    window.Assign_lang();
+    window.SpeedButton14Click(); // on the Data page: nothing to load into
+    QVERIFY(dialogs.shown.isEmpty());
+    child<QTabBar>(window, "TabSet1")->setCurrentIndex(3);
+    window.SpeedButton14Click();
+    QCOMPARE(dialogs.shown.size(), 1);
+    QCOMPARE(dialogs.shown[0].request.directory, pictures.path());
+    QCOMPARE(f.sql(QStringLiteral("SELECT CASE WHEN PollenPic IS NOT NULL AND PlantPic IS NULL "
+                                  "THEN 'loaded' END FROM Floratab WHERE Lbr = 1")),
+             QStringList{QStringLiteral("loaded")});
+    QCOMPARE(f.table().state(), Table::State::Browse);
+}
+
+void TestTPollen::stretchBelongsToItsPage() {
+    RecordsFixture f(Plants);
+    {
+        TPollen window(*f.context);
+        window.Assign_lang();
+        child<QToolButton>(window, "SpeedButton22")->click(); // stretch on, Flower page
+        QStringList shown;
+        for (const char *name : {"SpeedButton20", "SpeedButton21", "SpeedButton22", "SpeedButton23",
+                                 "SpeedButton24", "SpeedButton26"})
+            shown << QString::number(!child<QToolButton>(window, name)->isHidden());
+        QCOMPARE(shown, (QStringList{"1", "0", "0", "1", "1", "1"}));
+        QVERIFY(child<dbwidgets::DBImage>(window, "DBImage2")->stretch());
+        child<QToolButton>(window, "SpeedButton23")->click();
+        QVERIFY(!child<dbwidgets::DBImage>(window, "DBImage2")->stretch());
+        child<QToolButton>(window, "SpeedButton22")->click();
+    }
+    TPollen again(*f.context);
+    QVERIFY(!child<dbwidgets::DBImage>(again, "DBImage2")->stretch());
+}
+
+void TestTPollen::dataPageStepsReadNoPictures() {
+    RecordsFixture f(Plants);
+    TPollen window(*f.context);
+    window.Assign_lang();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *navigator = child<dbwidgets::DBNavigator>(window, "DBNavigator");
+    navigator->click(dbwidgets::DBNavigator::Next);
+    QCoreApplication::processEvents();
+    for (const char *name : {"DBImage1", "DBImage2", "DBImage3", "DBImage4"})
+        QVERIFY2(!child<dbwidgets::DBImage>(window, name)->isLoaded(), name);
+    child<QTabBar>(window, "TabSet1")->setCurrentIndex(1);
+    QTRY_VERIFY(child<dbwidgets::DBImage>(window, "DBImage1")->isLoaded());
+    QVERIFY(!child<dbwidgets::DBImage>(window, "DBImage2")->isLoaded());
 }
 
 void TestTPollen::pendingEditAtExit_data() {
