@@ -7,7 +7,7 @@
 #include "dbwidgets/dbtext.h"
 
 #include "engine/field.h"
-#include "platform/scripteddialogs.h"
+#include "support/scripteddialogs.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 #include "dbwidgets/dbnavigator.h"
 
 #include "engine/field.h"
-#include "platform/scripteddialogs.h"
+#include "support/scripteddialogs.h"
 
 #include <QTest>
 #include <QToolButton>

@@ -2,7 +2,7 @@
 #include "records/criterialists.h"
 
 #include "platform/error.h"
-#include "platform/scripteddialogs.h"
+#include "support/scripteddialogs.h"
 
 #include <QComboBox>
 #include <QDir>

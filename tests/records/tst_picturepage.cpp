@@ -9,7 +9,7 @@
 #include "engine/graphiccodec.h"
 #include "engine/table.h"
 #include "platform/error.h"
-#include "platform/scripteddialogs.h"
+#include "support/scripteddialogs.h"
 
 #include <QApplication>
 #include <QClipboard>

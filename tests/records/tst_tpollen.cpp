@@ -14,7 +14,7 @@
 #include "dbwidgets/dbnavigator.h"
 #include "engine/field.h"
 #include "lang/languagetable.h"
-#include "platform/scripteddialogs.h"
+#include "support/scripteddialogs.h"
 
 #include <QApplication>
 #include <QLabel>
