@@ -42,9 +42,9 @@ DBNavigator::DBNavigator(QWidget *parent)
             button->setIcon(style()->standardIcon(Looks[i].icon));
         button->setAutoRaise(false);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        // The buttons act on the record of whichever control the user is in; taking the focus
-        // would end that control's edit first.
-        button->setFocusPolicy(Qt::NoFocus);
+        // Reached with Tab, but a click leaves the focus (and the text being typed) in the
+        // control the user is in.
+        button->setFocusPolicy(Qt::TabFocus);
         layout->addWidget(button);
         connect(button, &QToolButton::clicked, this, [this, i] { act(Button(i)); });
         m_buttons[i] = button;
