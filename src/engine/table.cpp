@@ -10,6 +10,23 @@
 
 namespace florasta::engine {
 
+namespace {
+
+// The columns any index of `table` covers.
+QStringList indexedColumns(Connection &connection, const QString &table) {
+    Statement statement(
+        connection, QStringLiteral("SELECT DISTINCT info.name FROM pragma_index_list(?1) AS list, "
+                                   "pragma_index_info(list.name) AS info "
+                                   "WHERE info.name IS NOT NULL"));
+    statement.bind(1, SqlValue::fromText(table.toUtf8()));
+    QStringList columns;
+    while (statement.step())
+        columns.append(QString::fromUtf8(statement.value(0).bytes));
+    return columns;
+}
+
+} // namespace
+
 Table::Table(Session &session, QObject *parent)
     : QObject(parent)
     , m_session(session) {}
@@ -71,14 +88,23 @@ void Table::open() {
         m_connection = m_session.connection(filePath);
         m_schema = TableSchema::read(*m_connection, QFileInfo(filePath).completeBaseName());
         // Navigation reads every column but the pictures, which wait until a control asks.
+        // Neither does it read a column stored after a picture, unless an index needs it:
+        // SQLite reaches such a column only by walking the picture's overflow pages, which
+        // would make a step onto a record with large pictures cost as much as reading them.
+        const QStringList indexed = indexedColumns(*m_connection, m_schema->table());
         QStringList select{m_schema->rowidExpression()};
         m_rowPosition.clear();
         m_fields.clear();
         const QVector<ColumnInfo> &columns = m_schema->columns();
+        bool afterGraphic = false;
         for (int i = 0; i < columns.size(); ++i) {
             const bool graphic = columns[i].kind == FieldKind::Graphic;
-            m_rowPosition.append(graphic ? -1 : int(select.size()));
-            if (!graphic)
+            afterGraphic = afterGraphic || graphic;
+            const bool onDemand =
+                graphic ||
+                (afterGraphic && !indexed.contains(columns[i].name, Qt::CaseInsensitive));
+            m_rowPosition.append(onDemand ? -1 : int(select.size()));
+            if (!onDemand)
                 select.append(sqlIdentifier(columns[i].name));
             m_fields.push_back(std::unique_ptr<Field>(new Field(this, i, columns[i])));
         }

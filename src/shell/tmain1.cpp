@@ -4,8 +4,11 @@
 #include "mainimages.h"
 
 #include "app/programcontext.h"
+#include "data/datamodule.h"
 #include "platform/handlerguard.h"
 #include "platform/helpviewer.h"
+#include "records/pendingedit.h"
+#include "records/tpollen.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -212,6 +215,13 @@ void TMain1::showEvent(QShowEvent *event) {
 
 void TMain1::closeEvent(QCloseEvent *event) {
     platform::guarded(this, [&] {
+        // The record window leaves its record in edit state, and ending the program would
+        // discard it: post it now, or let the user go back when it cannot be posted.
+        if (m_context.hasDataModule() &&
+            !records::settlePendingEdit(m_context.dataModule().Florasta(), this)) {
+            event->ignore();
+            return;
+        }
         m_placement.save();
         QMainWindow::closeEvent(event);
         if (!event->isAccepted())
@@ -219,6 +229,10 @@ void TMain1::closeEvent(QCloseEvent *event) {
         platform::closeHelp();
         emit closed();
     });
+}
+
+void TMain1::Edit1Click() {
+    platform::guarded(this, [&] { records::showRecordWindow(m_context, this); });
 }
 
 void TMain1::Exit1Click() {

@@ -42,8 +42,9 @@ public slots:
 
     void Exit1Click();
     void Exit2Click();
+    // Opens the record window on the table's current record.
+    void Edit1Click();
     // Commands whose windows arrive with later work; their items are in place already.
-    void Edit1Click() {}
     void Search1Click() {}
     void Change1Click() {}
     void Picturepath1Click() {}

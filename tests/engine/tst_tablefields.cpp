@@ -4,6 +4,7 @@
 #include "engine/graphiccodec.h"
 #include "engine/table.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +27,7 @@ private slots:
     void invalidUtf8ReadsEmptyAndStays();
     void logicalHasNoValueState();
     void pictureRoundTrip();
+    void columnsAfterPicturesReadOnDemand();
     void idleConnectionsDropped();
     void readOnlyDirectory_data();
     void readOnlyDirectory();
@@ -198,6 +200,38 @@ void TstTableFields::logicalHasNoValueState() {
     flag->clear();
     table.post();
     QVERIFY(rawSql(m_file, QStringLiteral("SELECT Pollenplant FROM Floratab")).first().isNull());
+}
+
+// Short columns stored after the pictures are left out of a step (reaching them walks the
+// pictures' overflow pages) but read, written and searched as any other.
+void TstTableFields::columnsAfterPicturesReadOnDemand() {
+    const QString dir = m_dir->filePath(QStringLiteral("after"));
+    QVERIFY(QDir().mkpath(dir));
+    const QString file = createTable(
+        dir, QStringLiteral("Floratab"),
+        QStringLiteral("CREATE TABLE \"%1\" (Lbr INTEGER PRIMARY KEY AUTOINCREMENT, "
+                       "plant VARCHAR(10), PlantPic BLOB, Ppict VARCHAR(10), Dpict VARCHAR(10));"
+                       "CREATE INDEX D ON \"%1\"(Dpict);"));
+    rawSql(file, QStringLiteral("INSERT INTO Floratab (plant, Ppict, Dpict) VALUES "
+                                "('Heather', 'p1', 'd2'), ('Ling', 'p2', 'd1')"));
+    Table table(*m_session);
+    table.setDatabaseName(dir);
+    table.setTableName(QStringLiteral("Floratab"));
+    table.open();
+    QCOMPARE(table.fieldByName(QStringLiteral("Ppict"))->asString(), QStringLiteral("p1"));
+    table.next();
+    QCOMPARE(table.fieldByName(QStringLiteral("Ppict"))->asString(), QStringLiteral("p2"));
+    table.edit();
+    table.fieldByName(QStringLiteral("Ppict"))->setAsString(QStringLiteral("new"));
+    table.post();
+    QCOMPARE(rawSql(file, QStringLiteral("SELECT Ppict FROM Floratab WHERE Lbr = 2")).first().bytes,
+             QByteArray("new"));
+    QCOMPARE(table.fieldByName(QStringLiteral("Dpict"))->asString(), QStringLiteral("d1"));
+    table.setIndexName(QStringLiteral("D"));
+    table.first();
+    QCOMPARE(table.fieldByName(QStringLiteral("plant"))->asString(), QStringLiteral("Ling"));
+    QVERIFY(table.findKey(QStringLiteral("d2")));
+    QCOMPARE(table.fieldByName(QStringLiteral("Ppict"))->asString(), QStringLiteral("p1"));
 }
 
 void TstTableFields::pictureRoundTrip() {

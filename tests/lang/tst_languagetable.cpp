@@ -28,7 +28,7 @@ const QList<QPair<int, QString>> &masterRows() {
         {157, "First record"},
         {158, "Prior record"},
         {159, "Next record"},
-        {160, "Las| record"},
+        {160, "Last record"},
         {161, "Insert record"},
         {162, "Delete record"},
         {163, "Edit record"},

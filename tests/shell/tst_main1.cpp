@@ -3,20 +3,27 @@
 #include "app/programcontext.h"
 
 #include "data/datamodule.h"
+#include "data/pollenschema.h"
+#include "engine/field.h"
 #include "engine/session.h"
+#include "engine/table.h"
 
 #include "platform/registry.h"
 #include "support/scripteddialogs.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 using namespace florasta;
 using namespace florasta::shell;
@@ -217,6 +224,48 @@ private slots:
         main.Init_DataBase();
         QCOMPARE(module.Florasta().databaseName(), QStringLiteral("/srv/other/"));
         QCOMPARE(m_session->aliasPath(QStringLiteral("Florasta")), QStringLiteral("/srv/other/"));
+        m_context->setDataModule(nullptr);
+    }
+
+    // The Edit command shows the record window on the table's current record; a record the
+    // window left in edit state is posted when the program ends.
+    void editOpensTheRecordWindowAndExitPostsItsEdit() {
+        const QString dataDir = m_program->filePath(QStringLiteral("Pollen"));
+        QVERIFY(QDir().mkpath(dataDir));
+        const QString atlas = dataDir + QStringLiteral("/Floratab.db");
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(atlas.toUtf8().constData(), &db), SQLITE_OK);
+        QStringList ddl = data::pollenTableDdl();
+        ddl << QStringLiteral("INSERT INTO Floratab (plant) VALUES ('Heather')");
+        for (const QString &sql : ddl)
+            QCOMPARE(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+        sqlite3_close(db);
+
+        platform::ScriptedDialogs dialogs;
+        TMain1 main(*m_context);
+        data::TDataModule1 module(*m_session);
+        m_context->setDataModule(&module);
+        QString shown;
+        dialogs.modal = [&](QDialog *window) {
+            auto *name = window->findChild<QLineEdit *>(QStringLiteral("EditEng_name"));
+            shown = window->objectName() + u':' + (name ? name->text() : QString());
+            return 0;
+        };
+        main.show();
+        main.Edit1Click();
+        QCOMPARE(shown, QStringLiteral("Pollen:Heather"));
+        QVERIFY(dialogs.messages().isEmpty());
+
+        module.Florasta().edit();
+        module.Florasta().fieldByName(QStringLiteral("plant"))->setAsString(QStringLiteral("Ling"));
+        QVERIFY(main.close());
+        QCOMPARE(module.Florasta().state(), engine::Table::State::Browse);
+        engine::Table check(*m_session);
+        check.setDatabaseName(dataDir);
+        check.setTableName(QStringLiteral("Floratab"));
+        check.open();
+        QCOMPARE(check.fieldByName(QStringLiteral("plant"))->asString(), QStringLiteral("Ling"));
         m_context->setDataModule(nullptr);
     }
 

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "fieldbinding.h"
+
+#include <QFrame>
+#include <QImage>
+#include <QPixmap>
+
+namespace florasta::dbwidgets {
+
+// Shows the picture of a graphic field: at natural size, centred inside a border, or scaled to
+// fill the control when `stretch` is on. The picture is read from the table only when the
+// control is painted or asked for it, so a control on a hidden page costs nothing while the
+// user moves through the records.
+//
+// A picture the user puts in (setPicture, paste, cut) puts the record into edit state and
+// reaches the field when the table posts or leaves the record; until then reset() (or Esc)
+// brings back the field's picture. Keys while focused: Ctrl+C and Ctrl+Insert copy, Ctrl+V and
+// Shift+Insert paste, Ctrl+X and Shift+Delete cut, Esc resets.
+class DBImage : public QFrame, private BoundControl {
+    Q_OBJECT
+    Q_PROPERTY(bool stretch READ stretch WRITE setStretch)
+public:
+    explicit DBImage(QWidget *parent = nullptr);
+
+    FieldBinding &binding() { return m_binding; }
+    void setTable(engine::Table *table) { m_binding.setTable(table); }
+    engine::Table *table() const { return m_binding.table(); }
+    void setFieldName(const QString &name) { m_binding.setFieldName(name); }
+    const QString &fieldName() const { return m_binding.fieldName(); }
+
+    bool stretch() const { return m_stretch; }
+    void setStretch(bool on);
+
+    // The picture shown, null when there is none; reads the field when not yet read.
+    QImage picture();
+    bool hasPicture() { return !picture().isNull(); }
+    // Why the field's value cannot be shown ("Bitmap image is not valid"); empty otherwise.
+    QString loadError();
+    // Whether the field's value has been read for the current record (or replaced by the user).
+    bool isLoaded() const { return m_loaded; }
+
+    // Puts the record into edit state and shows `image` in place of the field's picture (a null
+    // image empties it); false, with nothing changed, when the record cannot be edited. Raises
+    // EngineError when the engine refuses the edit.
+    bool setPicture(const QImage &image);
+    // Places the picture on the clipboard; false when there is none.
+    bool copyToClipboard();
+    // With a picture and an editable record: copies it to the clipboard and empties the image.
+    bool cutToClipboard();
+    // With a bitmap on the clipboard and an editable record: shows the clipboard's picture.
+    bool pasteFromClipboard();
+    // Forgets a picture change not yet written to the field and shows the field's picture.
+    void reset() { m_binding.reset(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void showField(engine::Field *field) override;
+    void writeField(engine::Field &field) override;
+    void ensureLoaded();
+    void showImage(const QImage &image);
+    const QPixmap &drawn(const QSize &area);
+
+    FieldBinding m_binding;
+    QImage m_image;
+    QPixmap m_drawn; // m_image as painted, converted (and scaled) once rather than every paint
+    QString m_error;
+    bool m_loaded = false;
+    bool m_stretch = false;
+};
+
+} // namespace florasta::dbwidgets

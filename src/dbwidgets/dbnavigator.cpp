@@ -1,0 +1,153 @@
+#include "dbnavigator.h"
+
+#include "engine/table.h"
+#include "platform/dialogs.h"
+#include "platform/handlerguard.h"
+
+#include <QHBoxLayout>
+#include <QStyle>
+#include <QToolButton>
+
+namespace florasta::dbwidgets {
+
+namespace {
+
+struct ButtonLook {
+    const char *name;
+    QStyle::StandardPixmap icon; // SP_CustomBase: drawn as text
+    const char *text;
+};
+
+constexpr ButtonLook Looks[DBNavigator::ButtonCount] = {
+    {"First", QStyle::SP_MediaSkipBackward, ""},   {"Prior", QStyle::SP_MediaSeekBackward, ""},
+    {"Next", QStyle::SP_MediaSeekForward, ""},     {"Last", QStyle::SP_MediaSkipForward, ""},
+    {"Insert", QStyle::SP_CustomBase, "+"},        {"Delete", QStyle::SP_CustomBase, "\u2212"},
+    {"Edit", QStyle::SP_CustomBase, "\u25b2"},     {"Post", QStyle::SP_DialogApplyButton, ""},
+    {"Cancel", QStyle::SP_DialogCancelButton, ""}, {"Refresh", QStyle::SP_BrowserReload, ""},
+};
+
+} // namespace
+
+DBNavigator::DBNavigator(QWidget *parent)
+    : QWidget(parent) {
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (int i = 0; i < ButtonCount; ++i) {
+        auto *button = new QToolButton(this);
+        button->setObjectName(QLatin1String(Looks[i].name));
+        if (Looks[i].icon == QStyle::SP_CustomBase)
+            button->setText(QString::fromUtf8(Looks[i].text));
+        else
+            button->setIcon(style()->standardIcon(Looks[i].icon));
+        button->setAutoRaise(false);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        // Reached with Tab, but a click leaves the focus (and the text being typed) in the
+        // control the user is in.
+        button->setFocusPolicy(Qt::TabFocus);
+        layout->addWidget(button);
+        connect(button, &QToolButton::clicked, this, [this, i] { act(Button(i)); });
+        m_buttons[i] = button;
+    }
+    updateButtons();
+}
+
+DBNavigator::~DBNavigator() = default;
+
+void DBNavigator::setTable(engine::Table *table) {
+    DataLink::setTable(table);
+    updateButtons();
+}
+
+void DBNavigator::setHints(const QStringList &hints) {
+    for (int i = 0; i < ButtonCount; ++i) {
+        const QString hint = i < hints.size() ? hints[i] : QString();
+        const QString shown = hint.section(QLatin1Char('|'), 0, 0);
+        m_buttons[i]->setToolTip(shown);
+        m_buttons[i]->setAccessibleName(shown);
+    }
+}
+
+QStringList DBNavigator::hints() const {
+    QStringList shown;
+    for (const QToolButton *button : m_buttons)
+        shown.append(button->toolTip());
+    return shown;
+}
+
+void DBNavigator::click(Button which) {
+    if (m_buttons[which]->isEnabled())
+        act(which);
+}
+
+void DBNavigator::recordChanged(engine::Field *field) {
+    if (!field)
+        updateButtons();
+}
+
+void DBNavigator::updateButtons() {
+    engine::Table *t = table();
+    const bool active = t && t->isActive() && isEnabled();
+    const bool editing = active && (t->state() == engine::Table::State::Edit ||
+                                    t->state() == engine::Table::State::Insert);
+    const bool up = active && !t->bof();
+    const bool down = active && !t->eof();
+    m_buttons[First]->setEnabled(up);
+    m_buttons[Prior]->setEnabled(up);
+    m_buttons[Next]->setEnabled(down);
+    m_buttons[Last]->setEnabled(down);
+    m_buttons[Insert]->setEnabled(active);
+    m_buttons[Delete]->setEnabled(active && (!t->isEmpty() || editing));
+    m_buttons[Edit]->setEnabled(active && !editing);
+    m_buttons[Post]->setEnabled(editing);
+    m_buttons[Cancel]->setEnabled(editing);
+    m_buttons[Refresh]->setEnabled(active);
+}
+
+void DBNavigator::act(Button which) {
+    platform::guarded(this, [&] {
+        engine::Table *t = table();
+        if (!t)
+            return;
+        switch (which) {
+        case First:
+            t->first();
+            break;
+        case Prior:
+            t->prior();
+            break;
+        case Next:
+            t->next();
+            break;
+        case Last:
+            t->last();
+            break;
+        case Insert:
+            t->insert();
+            break;
+        case Delete:
+            if (platform::dialogs().ask(
+                    window(), QStringLiteral("Confirm"), QStringLiteral("Delete record?"),
+                    int(platform::Dialogs::Button::Ok) | int(platform::Dialogs::Button::Cancel),
+                    platform::Dialogs::Icon::Question) == platform::Dialogs::Button::Ok)
+                t->deleteRecord();
+            break;
+        case Edit:
+            t->edit();
+            break;
+        case Post:
+            t->post();
+            break;
+        case Cancel:
+            t->cancel();
+            break;
+        case Refresh:
+            t->refresh();
+            break;
+        }
+    });
+    // A step that met the end of the table changes no record, only bof/eof.
+    updateButtons();
+}
+
+} // namespace florasta::dbwidgets

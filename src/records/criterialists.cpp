@@ -1,0 +1,96 @@
+#include "criterialists.h"
+
+#include "criteriafiles.h"
+
+#include "platform/ansitext.h"
+#include "platform/dialogs.h"
+#include "platform/error.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+namespace florasta::records {
+
+void replaceItems(QComboBox *box, const QStringList &items) {
+    // Clearing and filling a combo box moves its text to the first item; the text the user sees
+    // (the field's value) must stay.
+    const QSignalBlocker blocker(box);
+    const QString text = box->currentText();
+    QLineEdit *edit = box->lineEdit();
+    const int cursor = edit ? edit->cursorPosition() : 0;
+    const bool modified = edit && edit->isModified();
+    box->clear();
+    box->addItems(items);
+    if (edit) {
+        box->setEditText(text);
+        edit->setCursorPosition(cursor);
+        edit->setModified(modified);
+    } else {
+        box->setCurrentIndex(box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    }
+}
+
+int loadCriteriaLists(const QList<QComboBox *> &boxes, const QString &programDir,
+                      const QString &countryCode) {
+    const auto all = characteristics();
+    int filled = 0;
+    for (qsizetype i = 0; i < boxes.size() && i < qsizetype(all.size()); ++i) {
+        const auto values = readCriteriaFile(criteriaFilePath(programDir, all[i], countryCode));
+        if (!values)
+            break;
+        if (boxes[i])
+            replaceItems(boxes[i], *values);
+        ++filled;
+    }
+    return filled;
+}
+
+void setBuiltinItems(const QList<QComboBox *> &boxes) {
+    const auto all = characteristics();
+    for (qsizetype i = 0; i < boxes.size() && i < qsizetype(all.size()); ++i)
+        if (boxes[i])
+            replaceItems(boxes[i], all[i].builtinItems);
+}
+
+CriteriaLists::CriteriaLists(QString programDir)
+    : m_programDir(std::move(programDir)) {}
+
+void CriteriaLists::boxEnter(QComboBox *box, const QString &countryCode) {
+    const Characteristic *characteristic = characteristicOfBox(box->objectName());
+    if (!characteristic)
+        return;
+    m_currentFile = criteriaFilePath(m_programDir, *characteristic, countryCode);
+    if (const auto values = readCriteriaFile(m_currentFile))
+        replaceItems(box, *values);
+}
+
+bool CriteriaLists::boxExit(QComboBox *box, const QString &offerText, QWidget *parent) {
+    const QString text = box->currentText();
+    if (text.isEmpty())
+        return false;
+    for (int i = 0; i < box->count(); ++i)
+        if (box->itemText(i).compare(text, Qt::CaseInsensitive) == 0)
+            return false;
+    const auto answer = platform::dialogs().ask(parent, QStringLiteral("Confirm"), offerText,
+                                                int(platform::Dialogs::Button::Yes) |
+                                                    int(platform::Dialogs::Button::No));
+    if (answer != platform::Dialogs::Button::Yes)
+        return false;
+    if (!platform::isAnsiRepresentable(text))
+        throw Error(QStringLiteral("\"%1\" holds a character that the criteria files cannot "
+                                   "store; it was not added to the list")
+                        .arg(text));
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items.append(box->itemText(i));
+    items.append(text);
+    {
+        const QSignalBlocker blocker(box);
+        box->addItem(text);
+    }
+    writeCriteriaFile(m_currentFile, items);
+    return true;
+}
+
+} // namespace florasta::records

@@ -1,0 +1,155 @@
+#include "picturefiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+
+namespace florasta::records {
+
+namespace {
+
+// The Qt image formats worth offering; svg and the like are drawings, not photographs of
+// plants, and the rest are exotic.
+QStringList offeredSuffixes(const QList<QByteArray> &supported) {
+    static const char *const wanted[] = {"bmp", "png",  "jpg", "jpeg", "gif",
+                                         "tif", "tiff", "ico", "webp"};
+    QStringList out;
+    for (const char *suffix : wanted)
+        if (supported.contains(QByteArray(suffix)))
+            out.append(QLatin1String(suffix));
+    return out;
+}
+
+QString patterns(const QStringList &suffixes) {
+    QStringList out;
+    for (const QString &suffix : suffixes)
+        out.append(QStringLiteral("*.") + suffix);
+    return out.join(QLatin1Char(';'));
+}
+
+QString picturesEntry(const QStringList &suffixes) {
+    const QString list = patterns(suffixes);
+    return QStringLiteral("Pictures (%1)|%1").arg(list);
+}
+
+QString displayPath(const QString &path) {
+    return QFileInfo(path).absoluteFilePath();
+}
+
+PictureError metafileRefused(const QString &path) {
+    return PictureError(QStringLiteral("Cannot load %1: it is a Windows metafile, and pictures "
+                                       "are kept as bitmaps; convert it to PNG or BMP first")
+                            .arg(displayPath(path)));
+}
+
+} // namespace
+
+QString pictureStartDirectory(const QString &picturePath) {
+    if (picturePath.size() > 1 && picturePath.endsWith(QLatin1Char('/')))
+        return picturePath.chopped(1);
+    return picturePath;
+}
+
+platform::FileDialogRequest openPictureRequest(const QString &picturePath) {
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("Open Picture");
+    request.directory = pictureStartDirectory(picturePath);
+    request.defaultSuffix = QStringLiteral("bmp");
+    request.mustExist = true;
+    request.filter =
+        picturesEntry(offeredSuffixes(QImageReader::supportedImageFormats())) +
+        QStringLiteral("|All (*.bmp;*.emf;*.wmf)|*.bmp;*.emf;*.wmf|Bitmaps (*.bmp)|*.bmp|"
+                       "Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf");
+    return request;
+}
+
+platform::FileDialogRequest savePictureRequest() {
+    platform::FileDialogRequest request;
+    request.defaultSuffix = QStringLiteral("bmp");
+    const QStringList writable = offeredSuffixes(QImageWriter::supportedImageFormats());
+    QString filter = picturesEntry(writable) + QStringLiteral("|Bitmaps (*.bmp)|*.bmp");
+    for (const QString &suffix : writable)
+        if (suffix != QLatin1String("bmp"))
+            filter += QStringLiteral("|%1 (*.%2)|*.%2").arg(suffix.toUpper(), suffix);
+    request.filter = filter;
+    return request;
+}
+
+bool isMetafile(const QString &path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("emf") || suffix == QLatin1String("wmf"))
+        return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(44);
+    if (head.startsWith("\xD7\xCD\xC6\x9A")) // placeable metafile
+        return true;
+    if (head.size() >= 4 && (head.startsWith(QByteArray("\x01\x00\x09\x00", 4)) ||
+                             head.startsWith(QByteArray("\x02\x00\x09\x00", 4))))
+        return true;
+    // An enhanced metafile opens with record type 1 and carries " EMF" at offset 40.
+    return head.size() >= 44 && head.startsWith(QByteArray("\x01\x00\x00\x00", 4)) &&
+           head.mid(40, 4) == " EMF";
+}
+
+QImage readPictureFile(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw PictureError(QStringLiteral("Cannot read the picture file %1: %2")
+                               .arg(displayPath(path), file.errorString()));
+    file.close();
+    if (isMetafile(path))
+        throw metafileRefused(path);
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        if (reader.error() == QImageReader::UnsupportedFormatError)
+            throw PictureError(
+                QStringLiteral("Cannot load %1: it is not a picture in a format this program "
+                               "reads (%2)")
+                    .arg(displayPath(path),
+                         patterns(offeredSuffixes(QImageReader::supportedImageFormats()))));
+        throw PictureError(QStringLiteral("Cannot load %1: it is not a readable picture (%2)")
+                               .arg(displayPath(path), reader.errorString()));
+    }
+    return image;
+}
+
+QString writePictureFile(const QImage &image, const QString &path) {
+    if (image.isNull())
+        return QString();
+    QString target = path;
+    QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix.isEmpty()) {
+        target += QStringLiteral(".bmp");
+        suffix = QStringLiteral("bmp");
+    }
+    if (suffix == QLatin1String("emf") || suffix == QLatin1String("wmf"))
+        throw PictureError(QStringLiteral("Cannot save %1: metafiles cannot be written; choose a "
+                                          "name ending in .bmp, .png, .jpg or .tif")
+                               .arg(displayPath(target)));
+    if (!QImageWriter::supportedImageFormats().contains(suffix.toLatin1()))
+        throw PictureError(QStringLiteral("Cannot save %1: pictures cannot be written as .%2 "
+                                          "files; choose a name ending in .bmp, .png, .jpg or "
+                                          ".tif")
+                               .arg(displayPath(target), suffix));
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        throw PictureError(QStringLiteral("Cannot write the picture file %1: %2")
+                               .arg(displayPath(target), file.errorString()));
+    QImageWriter writer(&file, suffix.toLatin1());
+    if (!writer.write(image))
+        throw PictureError(QStringLiteral("Cannot write the picture file %1: %2")
+                               .arg(displayPath(target), writer.errorString()));
+    if (!file.commit())
+        throw PictureError(QStringLiteral("Cannot write the picture file %1: %2")
+                               .arg(displayPath(target), file.errorString()));
+    return target;
+}
+
+} // namespace florasta::records

@@ -1,0 +1,235 @@
+#include "picturepage.h"
+
+#include "picturecodec.h"
+#include "picturefiles.h"
+
+#include "dbwidgets/dbimage.h"
+#include "dbwidgets/dbtext.h"
+#include "engine/field.h"
+#include "engine/table.h"
+#include "platform/dialogs.h"
+#include "platform/handlerguard.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace florasta::records {
+
+namespace {
+
+struct PageLayout {
+    const char *field;
+    const char *title; // spoken name of the image control
+    int stretchOn, stretchOff, copy, paste, cut, load, save;
+};
+
+const PageLayout &layoutOf(PictureKind kind) {
+    static const PageLayout pages[] = {
+        {"PlantPic", "Plant picture", 20, 21, 1, 2, 3, 17, 31},
+        {"FlowerPic", "Flower picture", 22, 23, 4, 5, 6, 16, 30},
+        {"PollenPic", "Pollen picture", 24, 25, 7, 8, 9, 15, 29},
+        {"Pollendraw", "Pollen drawing", 26, 27, 11, 12, 13, 14, 28},
+    };
+    return pages[int(kind) - 1];
+}
+
+constexpr int StripHeight = 41;
+constexpr int NameLineHeight = 17;
+
+bool isEditing(const engine::Table &table) {
+    return table.state() == engine::Table::State::Edit ||
+           table.state() == engine::Table::State::Insert;
+}
+
+QString shownPath(const QString &path) {
+    return QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace
+
+PicturePage::PicturePage(PictureKind kind, QWidget *parent)
+    : QWidget(parent)
+    , m_kind(kind) {
+    const PageLayout &page = layoutOf(kind);
+    setAcceptDrops(true);
+
+    auto *strip = new QWidget(this);
+    strip->setFixedHeight(StripHeight);
+    m_stretchOn = addButton(strip, page.stretchOn, 288, QStringLiteral("Stretch the picture"));
+    m_stretchOff =
+        addButton(strip, page.stretchOff, 288, QStringLiteral("Show the picture at its own size"));
+    m_copy = addButton(strip, page.copy, 424, QStringLiteral("Copy the picture"));
+    m_paste = addButton(strip, page.paste, 448, QStringLiteral("Paste a picture"));
+    m_cut = addButton(strip, page.cut, 472, QStringLiteral("Cut the picture"));
+    m_load = addButton(strip, page.load, 512, QStringLiteral("Load a picture from a file"));
+    m_save = addButton(strip, page.save, 536, QStringLiteral("Save the picture to a file"));
+    m_stretchOn->setIcon(QIcon::fromTheme(QStringLiteral("zoom-fit-best")));
+    m_stretchOn->setText(QStringLiteral("\u2922"));
+    m_stretchOff->setIcon(QIcon::fromTheme(QStringLiteral("zoom-original")));
+    m_stretchOff->setText(QStringLiteral("1:1"));
+    m_copy->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy")));
+    m_copy->setText(QStringLiteral("\u2398"));
+    m_paste->setIcon(QIcon::fromTheme(QStringLiteral("edit-paste")));
+    m_paste->setText(QStringLiteral("\u21B5"));
+    m_cut->setIcon(QIcon::fromTheme(QStringLiteral("edit-cut")));
+    m_cut->setText(QStringLiteral("\u2702"));
+    m_load->setIcon(QIcon::fromTheme(QStringLiteral("document-open")));
+    m_load->setText(QStringLiteral("\u2191"));
+    m_save->setIcon(QIcon::fromTheme(QStringLiteral("document-save")));
+    m_save->setText(QStringLiteral("\u2193"));
+
+    m_nameLine = new dbwidgets::DBText(this);
+    m_nameLine->setObjectName(QStringLiteral("DBText%1").arg(int(kind)));
+    m_nameLine->setAlignment(Qt::AlignCenter);
+    m_nameLine->setFixedHeight(NameLineHeight);
+    m_nameLine->setAccessibleName(QStringLiteral("Plant name"));
+    m_nameLine->setFieldName(QStringLiteral("plant"));
+
+    m_image = new dbwidgets::DBImage(this);
+    m_image->setObjectName(QStringLiteral("DBImage%1").arg(int(kind)));
+    m_image->setAccessibleName(QLatin1String(page.title));
+    m_image->setFieldName(QLatin1String(page.field));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(strip);
+    layout->addWidget(m_nameLine);
+    layout->addWidget(m_image, 1);
+    setStretched(false);
+}
+
+PicturePage::~PicturePage() = default;
+
+QToolButton *PicturePage::addButton(QWidget *strip, int number, int x, const QString &name) {
+    auto *button = new QToolButton(strip);
+    button->setObjectName(QStringLiteral("SpeedButton%1").arg(number));
+    button->setGeometry(x, 8, 25, 25);
+    button->setAccessibleName(name);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+void PicturePage::setTable(engine::Table *table) {
+    m_nameLine->setTable(table);
+    m_image->setTable(table);
+}
+
+QString PicturePage::fieldName() const {
+    return QLatin1String(layoutOf(m_kind).field);
+}
+
+void PicturePage::editFirst() {
+    // The record is put into edit state whatever the clipboard or the image holds, except on the
+    // drawing page, whose buttons act like the image's own keys.
+    engine::Table *table = m_image->table();
+    if (m_kind != PictureKind::Drawing && table && table->isActive())
+        table->edit();
+}
+
+void PicturePage::copy() {
+    m_image->copyToClipboard();
+}
+
+void PicturePage::paste() {
+    editFirst();
+    m_image->pasteFromClipboard();
+}
+
+void PicturePage::cut() {
+    editFirst();
+    m_image->cutToClipboard();
+}
+
+void PicturePage::load() {
+    const QString path = platform::dialogs().openFile(this, openPictureRequest(m_picturePath));
+    if (!path.isEmpty())
+        loadFile(path);
+}
+
+void PicturePage::loadFile(const QString &path) {
+    // Everything that can fail without touching the record comes first: a file that cannot be
+    // loaded leaves the record and the picture shown as they were.
+    const QByteArray value = encodePictureValue(readPictureFile(path));
+    engine::Table *table = m_image->table();
+    if (!table || !table->isActive())
+        throw PictureError(
+            QStringLiteral("Cannot load %1: the pollen table is not open").arg(shownPath(path)));
+    const bool wasEditing = isEditing(*table);
+    try {
+        table->edit();
+    } catch (const Error &error) {
+        throw PictureError(QStringLiteral("Cannot load %1: the record cannot be edited: %2")
+                               .arg(shownPath(path), error.message()));
+    }
+    engine::Field *field = table->fieldByName(fieldName());
+    // The old value is needed back only when a post fails within an edit the user had begun;
+    // otherwise cancelling restores it without reading a picture we are about to replace.
+    const QByteArray before = wasEditing ? field->asBytes() : QByteArray();
+    // A picture pasted here but not yet posted gives way to the loaded one. The value goes to
+    // the field directly, encoded once; the image reads it back only when it is painted.
+    m_image->reset();
+    field->setAsBytes(value);
+    try {
+        table->post();
+    } catch (const Error &error) {
+        try {
+            if (wasEditing)
+                field->setAsBytes(before);
+            else
+                table->cancel();
+        } catch (const Error &) {
+            // The post's failure is the one worth reporting.
+        }
+        throw PictureError(QStringLiteral("Cannot store the picture from %1 in the record: %2")
+                               .arg(shownPath(path), error.message()));
+    }
+}
+
+void PicturePage::save() {
+    const QString path = platform::dialogs().saveFile(this, savePictureRequest());
+    if (!path.isEmpty())
+        saveFile(path);
+}
+
+QString PicturePage::saveFile(const QString &path) {
+    const QImage shown = m_image->picture();
+    if (shown.isNull()) {
+        const QString why = m_image->loadError();
+        if (!why.isEmpty())
+            throw PictureError(QStringLiteral("Cannot save %1: the record's picture cannot be "
+                                              "read: %2")
+                                   .arg(shownPath(path), why));
+        throw PictureError(QStringLiteral("This page holds no picture; nothing was saved to %1")
+                               .arg(shownPath(path)));
+    }
+    return writePictureFile(shown, path);
+}
+
+void PicturePage::setStretched(bool on) {
+    m_image->setStretch(on);
+    m_stretchOn->setVisible(!on);
+    m_stretchOff->setVisible(on);
+}
+
+bool PicturePage::isStretched() const {
+    return m_image->stretch();
+}
+
+void PicturePage::dragEnterEvent(QDragEnterEvent *event) {
+    const QMimeData *data = event->mimeData();
+    if (data->hasUrls() && data->urls().size() == 1 && data->urls().first().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void PicturePage::dropEvent(QDropEvent *event) {
+    const QString path = event->mimeData()->urls().value(0).toLocalFile();
+    event->acceptProposedAction();
+    platform::guarded(this, [&] { loadFile(path); });
+}
+
+} // namespace florasta::records

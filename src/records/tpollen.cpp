@@ -1,0 +1,276 @@
+#include "tpollen.h"
+#include "tpollenui.h"
+
+#include "criterialists.h"
+#include "plantlistjump.h"
+
+#include "app/programcontext.h"
+#include "data/datamodule.h"
+#include "dbwidgets/dbcheckbox.h"
+#include "dbwidgets/dbcombobox.h"
+#include "dbwidgets/dbedit.h"
+#include "dbwidgets/dbmemo.h"
+#include "dbwidgets/dbnavigator.h"
+#include "engine/table.h"
+#include "platform/dialogs.h"
+#include "platform/errorreport.h"
+#include "platform/handlerguard.h"
+#include "platform/helpviewer.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace florasta::records {
+
+namespace {
+
+constexpr QSize ClientSize(615, 431); // the 623 x 458 window less its frame and title
+constexpr int TabBarHeight = 23;
+constexpr int PageCount = 5;
+constexpr int PageNamesRow = 364;
+constexpr int NavigatorRow = 157;
+
+// Field of each characteristic box, DBComboBox1 .. DBComboBox8.
+constexpr const char *BoxFields[8] = {"Psize",   "shape", "apertures", "type",
+                                      "surface", "exine", "structure", "colour"};
+
+} // namespace
+
+TPollen::TPollen(app::ProgramContext &context, QWidget *parent)
+    : QDialog(parent)
+    , m_context(context)
+    , m_criteria(std::make_unique<CriteriaLists>(context.values().programDir))
+    , m_ui(std::make_unique<Ui>()) {
+    setObjectName(QStringLiteral("Pollen"));
+    setWindowTitle(QStringLiteral("Florasta"));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    setFont(font);
+
+    Ui &ui = *m_ui;
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    ui.MainMenu1 = new QMenuBar(this);
+    ui.MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu *file = ui.MainMenu1->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("File1"));
+    file->menuAction()->setObjectName(QStringLiteral("File1"));
+    ui.Exit1 = file->addAction(QStringLiteral("&Exit"), this, &TPollen::Exit1Click);
+    ui.Exit1->setObjectName(QStringLiteral("Exit1"));
+    ui.Help1 = ui.MainMenu1->addAction(QStringLiteral("&Help"), this, &TPollen::Help1Click);
+    ui.Help1->setObjectName(QStringLiteral("Help1"));
+    layout->setMenuBar(ui.MainMenu1);
+
+    ui.Notebook1 = new QStackedWidget(this);
+    ui.Notebook1->setObjectName(QStringLiteral("Notebook1"));
+    layout->addWidget(ui.Notebook1, 1);
+    auto *dataPage = new QWidget;
+    dataPage->setObjectName(QStringLiteral("Data"));
+    ui.Notebook1->addWidget(dataPage);
+    buildDataPage(dataPage);
+    buildPicturePages();
+
+    ui.TabSet1 = new QTabBar(this);
+    ui.TabSet1->setObjectName(QStringLiteral("TabSet1"));
+    ui.TabSet1->setProperty("tag", PageNamesRow);
+    ui.TabSet1->setShape(QTabBar::RoundedSouth);
+    ui.TabSet1->setFixedHeight(TabBarHeight);
+    ui.TabSet1->setExpanding(false);
+    layout->addWidget(ui.TabSet1);
+
+    resize(ClientSize);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    connect(ui.TabSet1, &QTabBar::currentChanged, this, &TPollen::TabSet1Click);
+    connect(ui.SpeedButton10, &QToolButton::clicked, this, &TPollen::Exit1Click);
+    connect(ui.SpeedButton18, &QToolButton::clicked, this, &TPollen::SpeedButton18Click);
+    connect(ui.SpeedButton19, &QToolButton::clicked, this, &TPollen::SpeedButton19Click);
+    connect(ui.ListBox10, &QListWidget::currentRowChanged, this, &TPollen::ListBox10Click);
+    for (dbwidgets::DBComboBox *box : ui.boxes) {
+        connect(box, &dbwidgets::DBComboBox::entered, this, &TPollen::DBComboBox1Enter);
+        connect(box, &dbwidgets::DBComboBox::exited, this, &TPollen::DBComboBox1Exit);
+    }
+    setBuiltinItems(ui.criteriaBoxes());
+    // A language change cannot happen while this modal window is open; following it anyway
+    // keeps the texts and accessible names right whoever changes it.
+    connect(&m_context, &app::ProgramContext::languageChanged, this, &TPollen::Assign_lang);
+
+    FormCreate();
+}
+
+TPollen::~TPollen() = default;
+
+engine::Table *TPollen::table() const {
+    return m_context.hasDataModule() ? &m_context.dataModule().Florasta() : nullptr;
+}
+
+void TPollen::bindControls(engine::Table *table) {
+    Ui &ui = *m_ui;
+    const auto bind = [table](auto *control, const char *field) {
+        control->setFieldName(QLatin1String(field));
+        control->setTable(table);
+    };
+    bind(ui.Editfin_name, "Finname");
+    bind(ui.Editbot_name, "Botname");
+    bind(ui.EditEng_name, "plant");
+    for (int i = 0; i < 8; ++i)
+        bind(ui.boxes[i], BoxFields[i]);
+    bind(ui.DBMemo1, "comments");
+    bind(ui.DBCheckBox1, "Pollenplant");
+    bind(ui.DBCheckBox2, "Nectarplant");
+    ui.DBNavigator->setTable(table);
+    bindPicturePages(table);
+}
+
+void TPollen::FormCreate() {
+    engine::Table *florasta = nullptr;
+    const bool opened = platform::guarded(this, [&] {
+        data::TDataModule1 &module = m_context.dataModule();
+        florasta = &module.Florasta();
+        bindControls(florasta);
+        module.openFlorasta();
+    });
+    m_ui->DBNavigator->setEnabled(opened);
+    if (!opened)
+        return;
+    // A criteria file that cannot be read leaves the boxes from it on with their built-in items.
+    loadCriteriaLists(m_ui->criteriaBoxes(), m_context.values().programDir,
+                      m_context.values().countryCode);
+}
+
+void TPollen::Assign_lang() {
+    Ui &ui = *m_ui;
+    for (QLabel *label : ui.labels) {
+        label->setText(m_context.text(label->property("tag").toInt()));
+        if (QWidget *buddy = label->buddy())
+            buddy->setAccessibleName(label->text());
+    }
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{ui.Editfin_name, ui.Editbot_name, ui.DBMemo1,
+                                          ui.ListBox10, ui.SpeedButton18, ui.SpeedButton19}) {
+        control->setToolTip(m_context.text(control->property("tag").toInt()));
+    }
+    ui.ListBox10->setAccessibleName(ui.ListBox10->toolTip());
+    ui.SpeedButton18->setAccessibleName(ui.SpeedButton18->toolTip());
+    ui.SpeedButton19->setAccessibleName(ui.SpeedButton19->toolTip());
+
+    QStringList hints;
+    for (int i = 0; i < dbwidgets::DBNavigator::ButtonCount; ++i)
+        hints.append(m_context.text(NavigatorRow + i));
+    ui.DBNavigator->setHints(hints);
+
+    QStringList pages;
+    for (int i = 0; i < PageCount; ++i) {
+        pages.append(m_context.text(PageNamesRow + i));
+        ui.Notebook1->widget(i)->setAccessibleName(pages.last());
+    }
+    const QSignalBlocker block(ui.TabSet1);
+    while (ui.TabSet1->count() > 0)
+        ui.TabSet1->removeTab(0);
+    for (const QString &name : pages)
+        ui.TabSet1->addTab(name);
+    ui.TabSet1->setCurrentIndex(0);
+    TabSet1Click();
+}
+
+void TPollen::setPlantList(const QStringList &names) {
+    Ui &ui = *m_ui;
+    const QSignalBlocker block(ui.ListBox10);
+    ui.ListBox10->clear();
+    ui.ListBox10->addItems(names);
+    ui.ListBox10->setCurrentRow(-1);
+    ui.ListBox10->show();
+    ui.SpeedButton18->show();
+    ui.SpeedButton19->hide();
+}
+
+void TPollen::TabSet1Click() {
+    m_ui->Notebook1->setCurrentIndex(m_ui->TabSet1->currentIndex());
+}
+
+void TPollen::Exit1Click() {
+    close();
+}
+
+void TPollen::Help1Click() {
+    platform::guarded(this, [&] { platform::showHelpTopic(m_context.values().helpFile, 0); });
+}
+
+void TPollen::SpeedButton18Click() {
+    m_ui->SpeedButton18->hide();
+    m_ui->SpeedButton19->show();
+    m_ui->ListBox10->hide();
+}
+
+void TPollen::SpeedButton19Click() {
+    m_ui->SpeedButton19->hide();
+    m_ui->SpeedButton18->show();
+    m_ui->ListBox10->show();
+}
+
+void TPollen::ListBox10Click() {
+    const QListWidgetItem *item = m_ui->ListBox10->currentItem();
+    engine::Table *florasta = table();
+    if (!item || !florasta)
+        return;
+    platform::guarded(
+        this, [&] { PlantListJump(*florasta).jump(m_context.values().plantField, item->text()); });
+}
+
+void TPollen::DBComboBox1Enter() {
+    if (auto *box = qobject_cast<QComboBox *>(sender()))
+        m_criteria->boxEnter(box, m_context.values().countryCode);
+}
+
+void TPollen::DBComboBox1Exit() {
+    auto *box = qobject_cast<QComboBox *>(sender());
+    if (!box)
+        return;
+    platform::guarded(this, [&] { m_criteria->boxExit(box, m_context.text(51), this); });
+}
+
+void TPollen::keyPressEvent(QKeyEvent *event) {
+    // The atlas never closed its record window on Esc; Esc belongs to the controls (it takes
+    // back a change not yet written).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TPollen::done(int result) {
+    // Closing neither posts nor cancels, but what the focused control holds belongs to the
+    // record left in edit state, not to the window that is going away.
+    if (engine::Table *florasta = table(); florasta && florasta->isActive())
+        platform::guarded(this, [&] { florasta->updateRecord(); });
+    QDialog::done(result);
+}
+
+void showRecordWindow(app::ProgramContext &context, QWidget *parent) {
+    TPollen window(context, parent);
+    window.Assign_lang();
+    platform::dialogs().runModal(&window);
+}
+
+void showRecordWindowWithPlants(app::ProgramContext &context, const QStringList &names,
+                                const std::function<void()> &positionTable, QWidget *parent) {
+    TPollen window(context, parent);
+    window.Assign_lang();
+    window.setPlantList(names);
+    if (positionTable)
+        positionTable();
+    platform::dialogs().runModal(&window);
+}
+
+} // namespace florasta::records

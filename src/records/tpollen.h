@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QListWidget;
+class QMenuBar;
+class QStackedWidget;
+class QTabBar;
+class QToolButton;
+
+namespace florasta::app {
+class ProgramContext;
+}
+namespace florasta::engine {
+class Table;
+}
+namespace florasta::dbwidgets {
+class DBCheckBox;
+class DBComboBox;
+class DBEdit;
+class DBMemo;
+class DBNavigator;
+} // namespace florasta::dbwidgets
+
+namespace florasta::records {
+
+class CriteriaLists;
+class PicturePage;
+
+// The pollen record window: browse the pollen table one record at a time and edit its names,
+// flags, characteristics, comments and pictures. Modal, created for one opening and destroyed
+// when it closes; every control is bound to the data module's table `Florasta`, which stays
+// open, positioned and possibly in edit state after the window has gone.
+class TPollen : public QDialog {
+    Q_OBJECT
+public:
+    // Builds the window and runs FormCreate: the pollen table is opened (its failure is shown
+    // and leaves the controls empty and inactive) and the eight criteria lists are loaded.
+    explicit TPollen(app::ProgramContext &context, QWidget *parent = nullptr);
+    ~TPollen() override;
+
+    // The window's texts from the Language table in force: labels, hints, navigator hints, page
+    // names and tabs (which shows the Data page).
+    void Assign_lang();
+    // Plant-list mode: `names` in ListBox10 in the given order, the list and its hide button
+    // shown.
+    void setPlantList(const QStringList &names);
+
+public slots:
+    void FormCreate();
+    void TabSet1Click();
+    void Exit1Click();
+    void Help1Click();
+    void SpeedButton18Click();
+    void SpeedButton19Click();
+    void ListBox10Click();
+    void DBComboBox1Enter();
+    void DBComboBox1Exit();
+    // Picture pages: copy, paste and cut of the Plant, Flower, Pollen and Drawing pages.
+    void SpeedButton1Click();
+    void SpeedButton4Click();
+    void SpeedButton7Click();
+    void SpeedButton11Click();
+    void SpeedButton2Click();
+    void SpeedButton5Click();
+    void SpeedButton8Click();
+    void SpeedButton12Click();
+    void SpeedButton3Click();
+    void SpeedButton6Click();
+    void SpeedButton9Click();
+    void SpeedButton13Click();
+    // Load into and save from the picture page shown; stretch on and off of the sender's page.
+    void SpeedButton14Click();
+    void SpeedButton28Click();
+    void SpeedButton20Click();
+    void SpeedButton21Click();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void done(int result) override;
+
+private:
+    struct Ui;
+    void buildDataPage(QWidget *page);
+    void buildPicturePages();
+    PicturePage *picturePage(int pageIndex) const; // 1 .. 4
+    PicturePage *shownPicturePage() const;         // null on the Data page
+    void onPicturePage(int pageIndex, void (PicturePage::*action)());
+    void stretchSendersPage(bool on);
+    void bindControls(engine::Table *table);
+    void bindPicturePages(engine::Table *table);
+    // The data module's pollen table; null while the program has no data module.
+    engine::Table *table() const;
+
+    app::ProgramContext &m_context;
+    std::unique_ptr<CriteriaLists> m_criteria;
+    std::unique_ptr<Ui> m_ui;
+};
+
+// Menu mode (the main window's Edit command): creates the window, applies its texts, shows it
+// modally and destroys it when it closes.
+void showRecordWindow(app::ProgramContext &context, QWidget *parent = nullptr);
+
+// Plant-list mode (the query builder's result list): creates the window, applies its texts and
+// lists `names` in their order; then `positionTable` puts the pollen table on the chosen plant
+// (PlantListJump does what the window's own list does); then the window is shown modally and
+// destroyed when it closes. An error raised by `positionTable` reaches the caller and the
+// window is not shown.
+void showRecordWindowWithPlants(app::ProgramContext &context, const QStringList &names,
+                                const std::function<void()> &positionTable,
+                                QWidget *parent = nullptr);
+
+} // namespace florasta::records

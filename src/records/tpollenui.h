@@ -1,0 +1,58 @@
+#pragma once
+
+// The controls of the record window, named as the window's handlers and tests know them.
+
+#include "tpollen.h"
+
+#include <QList>
+
+#include <array>
+
+class QLabel;
+class QListWidget;
+class QMenuBar;
+class QStackedWidget;
+class QTabBar;
+class QToolButton;
+class QAction;
+class QComboBox;
+
+#include "dbwidgets/dbcombobox.h"
+
+namespace florasta::dbwidgets {
+class DBCheckBox;
+class DBEdit;
+class DBMemo;
+class DBNavigator;
+} // namespace florasta::dbwidgets
+
+namespace florasta::records {
+
+struct TPollen::Ui {
+    QMenuBar *MainMenu1 = nullptr;
+    QAction *Exit1 = nullptr;
+    QAction *Help1 = nullptr;
+    QStackedWidget *Notebook1 = nullptr;
+    QTabBar *TabSet1 = nullptr;
+
+    dbwidgets::DBNavigator *DBNavigator = nullptr;
+    QToolButton *SpeedButton10 = nullptr;
+    // Label1 .. Label10, Label12, Label13 in row order of the Data page.
+    std::array<QLabel *, 12> labels{};
+    dbwidgets::DBEdit *Editfin_name = nullptr;
+    dbwidgets::DBEdit *Editbot_name = nullptr;
+    dbwidgets::DBEdit *EditEng_name = nullptr;
+    std::array<dbwidgets::DBComboBox *, 8> boxes{}; // DBComboBox1 .. DBComboBox8
+    dbwidgets::DBMemo *DBMemo1 = nullptr;
+    dbwidgets::DBCheckBox *DBCheckBox1 = nullptr;
+    dbwidgets::DBCheckBox *DBCheckBox2 = nullptr;
+    QToolButton *SpeedButton18 = nullptr;
+    QToolButton *SpeedButton19 = nullptr;
+    QListWidget *ListBox10 = nullptr;
+    QListWidget *ListBox9 = nullptr;
+    std::array<PicturePage *, 4> pictures{}; // pages 1 .. 4: Plant, Flower, Pollen, Drawing
+
+    QList<QComboBox *> criteriaBoxes() const { return {boxes.begin(), boxes.end()}; }
+};
+
+} // namespace florasta::records

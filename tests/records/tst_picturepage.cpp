@@ -1,0 +1,412 @@
+#include "records/picturefiles.h"
+#include "records/picturepage.h"
+
+#include "../engine/enginefixture.h"
+
+#include "dbwidgets/dbimage.h"
+#include "dbwidgets/dbtext.h"
+#include "engine/field.h"
+#include "engine/graphiccodec.h"
+#include "engine/table.h"
+#include "platform/error.h"
+#include "support/scripteddialogs.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace florasta;
+using namespace florasta::records;
+using engine::SqlValue;
+using engine::Table;
+using platform::ScriptedDialogs;
+
+Q_DECLARE_METATYPE(florasta::records::PictureKind)
+
+namespace {
+
+const char *const ddl =
+    "CREATE TABLE \"%1\" (Lbr INTEGER PRIMARY KEY AUTOINCREMENT, plant VARCHAR(30), "
+    "PlantPic BLOB, FlowerPic BLOB, PollenPic BLOB, Pollendraw BLOB);";
+const char *const pictureColumns[] = {"PlantPic", "FlowerPic", "PollenPic", "Pollendraw"};
+
+QImage picture(QColor colour, QSize size = {7, 5}) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// Two records; the first has a red picture in each picture column, the second none. One page of
+// the kind under test over it, and picture files in a folder of their own.
+struct Fixture {
+    explicit Fixture(PictureKind kind)
+        : page(kind) {
+        file = engine::test::createTable(dir.path(), QStringLiteral("Floratab"),
+                                         QString::fromLatin1(ddl));
+        const QByteArray red = engine::encodeGraphic(picture(Qt::red));
+        engine::test::rawSql(file,
+                             QStringLiteral("INSERT INTO Floratab (plant, PlantPic, FlowerPic, "
+                                            "PollenPic, Pollendraw) VALUES ('Alder',?1,?1,?1,?1)"),
+                             {SqlValue::fromBlob(red)});
+        engine::test::rawSql(file, QStringLiteral("INSERT INTO Floratab (plant) VALUES ('Birch')"));
+        table.setDatabaseName(dir.path());
+        table.setTableName(QStringLiteral("Floratab"));
+        table.open();
+        page.setTable(&table);
+        QDir(dir.path()).mkdir(QStringLiteral("pictures"));
+    }
+    // Column `name` of record 1 as stored.
+    QByteArray stored(const char *name) const {
+        return engine::test::rawSql(
+                   file, QStringLiteral("SELECT %1 FROM Floratab WHERE Lbr = 1").arg(name))
+            .value(0)
+            .bytes;
+    }
+    QByteArray storedOwn() const { return stored(pictureColumns[int(page.kind()) - 1]); }
+    QString pictureFile(const QString &name) const {
+        return dir.filePath(QStringLiteral("pictures/") + name);
+    }
+    QString writePicture(const QString &name, const QImage &image) const {
+        const QString path = pictureFile(name);
+        image.save(path);
+        return path;
+    }
+    void refuseUpdates() const {
+        engine::test::rawSql(file, QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Floratab "
+                                                  "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    }
+
+    QTemporaryDir dir;
+    QString file;
+    Table table;
+    PicturePage page;
+};
+
+QString errorOf(const std::function<void()> &call) {
+    try {
+        call();
+    } catch (const Error &error) {
+        return error.message();
+    }
+    return QString();
+}
+
+void addKinds() {
+    QTest::addColumn<PictureKind>("kind");
+    QTest::addRow("plant") << PictureKind::Plant;
+    QTest::addRow("flower") << PictureKind::Flower;
+    QTest::addRow("pollen") << PictureKind::Pollen;
+    QTest::addRow("drawing") << PictureKind::Drawing;
+}
+
+} // namespace
+
+class tst_PicturePage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QGuiApplication::clipboard()->clear(); }
+    void controlsByKind_data();
+    void controlsByKind();
+    void stretchSwapsTheButtons();
+    void loadStoresOnlyItsOwnField_data() { addKinds(); }
+    void loadStoresOnlyItsOwnField();
+    void loadPostsOtherPendingChanges();
+    void loadDialogStartsInThePictureDirectory_data();
+    void loadDialogStartsInThePictureDirectory();
+    void failedReadLeavesTheRecord_data();
+    void failedReadLeavesTheRecord();
+    void failedPostRestoresThePicture_data();
+    void failedPostRestoresThePicture();
+    void droppedFileLoads();
+    void droppedNonPictureIsReported();
+    void saveWritesTheShownPicture();
+    void saveWithoutPictureWritesNothing();
+    void pasteOfTextEditsFirstExceptOnTheDrawingPage_data() { addKinds(); }
+    void pasteOfTextEditsFirstExceptOnTheDrawingPage();
+    void pasteAndCutReachTheFieldAtPost();
+    void copyOfAnEmptyImageLeavesTheClipboard();
+};
+
+void tst_PicturePage::controlsByKind_data() {
+    QTest::addColumn<PictureKind>("kind");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QList<int>>("buttons"); // on, off, copy, paste, cut, load, save
+    QTest::addRow("plant") << PictureKind::Plant << "PlantPic"
+                           << QList<int>{20, 21, 1, 2, 3, 17, 31};
+    QTest::addRow("flower") << PictureKind::Flower << "FlowerPic"
+                            << QList<int>{22, 23, 4, 5, 6, 16, 30};
+    QTest::addRow("pollen") << PictureKind::Pollen << "PollenPic"
+                            << QList<int>{24, 25, 7, 8, 9, 15, 29};
+    QTest::addRow("drawing") << PictureKind::Drawing << "Pollendraw"
+                             << QList<int>{26, 27, 11, 12, 13, 14, 28};
+}
+
+void tst_PicturePage::controlsByKind() {
+    QFETCH(PictureKind, kind);
+    QFETCH(QString, field);
+    QFETCH(QList<int>, buttons);
+    PicturePage page(kind);
+    QCOMPARE(page.image()->objectName(), QStringLiteral("DBImage%1").arg(int(kind)));
+    QCOMPARE(page.image()->fieldName(), field);
+    const QList<QToolButton *> shown = {
+        page.stretchOnButton(), page.stretchOffButton(), page.copyButton(), page.pasteButton(),
+        page.cutButton(),       page.loadButton(),       page.saveButton()};
+    const QList<int> xs = {288, 288, 424, 448, 472, 512, 536};
+    for (int i = 0; i < shown.size(); ++i) {
+        QCOMPARE(shown[i]->objectName(), QStringLiteral("SpeedButton%1").arg(buttons[i]));
+        QCOMPARE(shown[i]->geometry(), QRect(xs[i], 8, 25, 25));
+        QVERIFY(!shown[i]->accessibleName().isEmpty());
+        QCOMPARE(page.findChild<QToolButton *>(shown[i]->objectName()), shown[i]);
+    }
+}
+
+void tst_PicturePage::stretchSwapsTheButtons() {
+    Fixture f(PictureKind::Flower);
+    f.page.show();
+    QVERIFY(!f.page.isStretched());
+    QVERIFY(f.page.stretchOnButton()->isVisible());
+    QVERIFY(!f.page.stretchOffButton()->isVisible());
+    f.page.setStretched(true);
+    QVERIFY(f.page.image()->stretch());
+    QVERIFY(!f.page.stretchOnButton()->isVisible());
+    QVERIFY(f.page.stretchOffButton()->isVisible());
+    f.page.setStretched(false);
+    QVERIFY(!f.page.image()->stretch());
+    QVERIFY(f.page.stretchOnButton()->isVisible());
+}
+
+void tst_PicturePage::loadStoresOnlyItsOwnField() {
+    QFETCH(PictureKind, kind);
+    Fixture f(kind);
+    const QByteArray red = f.stored("PlantPic");
+    const QImage blue = picture(Qt::blue, {640, 480});
+    f.page.loadFile(f.writePicture(QStringLiteral("blue.png"), blue));
+
+    QCOMPARE(f.table.state(), Table::State::Browse);
+    QCOMPARE(engine::decodeGraphic(f.storedOwn()), blue);
+    for (const char *column : pictureColumns)
+        if (QLatin1String(column) != f.page.fieldName())
+            QCOMPARE(f.stored(column), red);
+    QCOMPARE(f.page.image()->picture(), blue);
+}
+
+void tst_PicturePage::loadPostsOtherPendingChanges() {
+    Fixture f(PictureKind::Pollen);
+    f.table.edit();
+    f.table.fieldByName(QStringLiteral("plant"))->setAsString(QStringLiteral("Aspen"));
+    f.page.loadFile(f.writePicture(QStringLiteral("green.jpg"), picture(Qt::green)));
+    QCOMPARE(f.table.state(), Table::State::Browse);
+    QCOMPARE(engine::test::rawSql(f.file, QStringLiteral("SELECT plant FROM Floratab WHERE Lbr=1"))
+                 .value(0),
+             engine::test::text("Aspen"));
+    QCOMPARE(engine::decodeGraphic(f.storedOwn()).size(), QSize(7, 5));
+}
+
+void tst_PicturePage::loadDialogStartsInThePictureDirectory_data() {
+    QTest::addColumn<QString>("picturePath");
+    QTest::addColumn<QString>("directory");
+    QTest::addRow("trailing separator") << "/srv/pictures/"
+                                        << "/srv/pictures";
+    QTest::addRow("none") << "/srv/pictures"
+                          << "/srv/pictures";
+}
+
+void tst_PicturePage::loadDialogStartsInThePictureDirectory() {
+    QFETCH(QString, picturePath);
+    QFETCH(QString, directory);
+    Fixture f(PictureKind::Plant);
+    const QByteArray before = f.storedOwn();
+    ScriptedDialogs dialogs;
+    f.page.setPicturePath(picturePath);
+    f.page.load(); // cancelled
+    QCOMPARE(dialogs.shown.size(), 1);
+    QCOMPARE(dialogs.shown[0].kind, QStringLiteral("openFile"));
+    QCOMPARE(dialogs.shown[0].request.title, QStringLiteral("Open Picture"));
+    QCOMPARE(dialogs.shown[0].request.directory, directory);
+    QCOMPARE(f.table.state(), Table::State::Browse);
+    QCOMPARE(f.storedOwn(), before);
+
+    dialogs.files.enqueue(f.writePicture(QStringLiteral("b.bmp"), picture(Qt::blue)));
+    f.page.load();
+    QCOMPARE(engine::decodeGraphic(f.storedOwn()), picture(Qt::blue));
+}
+
+void tst_PicturePage::failedReadLeavesTheRecord_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes"); // null: no such file
+    QTest::addColumn<bool>("editing");     // the record was being edited before the load
+    QTest::addRow("missing file") << "gone.bmp" << QByteArray() << false;
+    QTest::addRow("not a picture") << "notes.png" << QByteArray("some words") << false;
+    QTest::addRow("metafile") << "drawing.wmf" << QByteArray("\xD7\xCD\xC6\x9A....") << false;
+    QTest::addRow("not a picture, while editing") << "notes.png" << QByteArray("x") << true;
+}
+
+void tst_PicturePage::failedReadLeavesTheRecord() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, editing);
+    Fixture f(PictureKind::Plant);
+    const QByteArray before = f.storedOwn();
+    const QString path = f.pictureFile(name);
+    if (!bytes.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    if (editing)
+        f.table.edit();
+
+    const QString message = errorOf([&] { f.page.loadFile(path); });
+    QVERIFY2(message.contains(path), qPrintable(message));
+    QCOMPARE(f.table.state(), editing ? Table::State::Edit : Table::State::Browse);
+    QCOMPARE(f.page.image()->picture(), picture(Qt::red));
+    if (editing)
+        f.table.post();
+    QCOMPARE(f.storedOwn(), before);
+}
+
+void tst_PicturePage::failedPostRestoresThePicture_data() {
+    QTest::addColumn<bool>("editing");
+    QTest::addRow("from browsing") << false;
+    QTest::addRow("within an edit") << true;
+}
+
+void tst_PicturePage::failedPostRestoresThePicture() {
+    QFETCH(bool, editing);
+    Fixture f(PictureKind::Drawing);
+    const QByteArray before = f.storedOwn();
+    const QString path = f.writePicture(QStringLiteral("blue.png"), picture(Qt::blue));
+    if (editing) {
+        f.table.edit();
+        f.table.fieldByName(QStringLiteral("plant"))->setAsString(QStringLiteral("Aspen"));
+    }
+    f.refuseUpdates();
+
+    const QString message = errorOf([&] { f.page.loadFile(path); });
+    QVERIFY2(message.contains(path) && message.contains(QLatin1String("disk full")),
+             qPrintable(message));
+    QCOMPARE(f.table.state(), editing ? Table::State::Edit : Table::State::Browse);
+    QCOMPARE(f.page.image()->picture(), picture(Qt::red));
+    QCOMPARE(engine::decodeGraphic(f.table.fieldByName(f.page.fieldName())->asBytes()),
+             picture(Qt::red));
+    if (editing)
+        QCOMPARE(f.table.fieldByName(QStringLiteral("plant"))->asString(), QStringLiteral("Aspen"));
+    QCOMPARE(f.storedOwn(), before);
+}
+
+void tst_PicturePage::droppedFileLoads() {
+    Fixture f(PictureKind::Flower);
+    const QString path = f.writePicture(QStringLiteral("drop.png"), picture(Qt::blue));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&f.page, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&f.page, &drop);
+    QCOMPARE(engine::decodeGraphic(f.storedOwn()), picture(Qt::blue));
+
+    // Two files at once are not taken.
+    data.setUrls({QUrl::fromLocalFile(path), QUrl::fromLocalFile(path)});
+    QDragEnterEvent two(QPoint(10, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    two.setAccepted(false);
+    QApplication::sendEvent(&f.page, &two);
+    QVERIFY(!two.isAccepted());
+}
+
+void tst_PicturePage::droppedNonPictureIsReported() {
+    Fixture f(PictureKind::Plant);
+    const QByteArray before = f.storedOwn();
+    ScriptedDialogs dialogs;
+    const QString path = f.pictureFile(QStringLiteral("letter.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Dear bees");
+    file.close();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&f.page, &enter);
+    QDropEvent drop(QPointF(10, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&f.page, &drop);
+    QCOMPARE(dialogs.messages().size(), 1);
+    QVERIFY2(dialogs.messages()[0].contains(path), qPrintable(dialogs.messages()[0]));
+    QCOMPARE(f.storedOwn(), before);
+    QCOMPARE(f.table.state(), Table::State::Browse);
+}
+
+void tst_PicturePage::saveWritesTheShownPicture() {
+    Fixture f(PictureKind::Pollen);
+    ScriptedDialogs dialogs;
+    dialogs.files.enqueue(f.pictureFile(QStringLiteral("grain")));
+    f.page.save();
+    QCOMPARE(dialogs.shown.value(0).kind, QStringLiteral("saveFile"));
+    QCOMPARE(dialogs.shown.value(0).request.defaultSuffix, QStringLiteral("bmp"));
+    const QString written = f.pictureFile(QStringLiteral("grain.bmp"));
+    QCOMPARE(QImage(written).convertToFormat(QImage::Format_RGB32), picture(Qt::red));
+
+    QCOMPARE(f.page.saveFile(f.pictureFile(QStringLiteral("grain.png"))),
+             f.pictureFile(QStringLiteral("grain.png")));
+    QCOMPARE(QImageReader(f.pictureFile(QStringLiteral("grain.png"))).format(), QByteArray("png"));
+    const QString refused =
+        errorOf([&] { f.page.saveFile(f.pictureFile(QStringLiteral("grain.emf"))); });
+    QVERIFY2(refused.contains(QLatin1String("metafiles cannot be written")), qPrintable(refused));
+    QVERIFY(!QFile::exists(f.pictureFile(QStringLiteral("grain.emf"))));
+}
+
+void tst_PicturePage::saveWithoutPictureWritesNothing() {
+    Fixture f(PictureKind::Plant);
+    f.table.next(); // Birch has no pictures
+    const QString path = f.pictureFile(QStringLiteral("none.bmp"));
+    const QString message = errorOf([&] { f.page.saveFile(path); });
+    QVERIFY2(message.contains(path), qPrintable(message));
+    QVERIFY(!QFile::exists(path));
+}
+
+void tst_PicturePage::pasteOfTextEditsFirstExceptOnTheDrawingPage() {
+    QFETCH(PictureKind, kind);
+    Fixture f(kind);
+    QGuiApplication::clipboard()->setText(QStringLiteral("not a picture"));
+    f.page.paste();
+    QCOMPARE(f.table.state(),
+             kind == PictureKind::Drawing ? Table::State::Browse : Table::State::Edit);
+    QCOMPARE(f.page.image()->picture(), picture(Qt::red));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("not a picture"));
+}
+
+void tst_PicturePage::pasteAndCutReachTheFieldAtPost() {
+    Fixture f(PictureKind::Drawing);
+    f.page.cut();
+    QCOMPARE(f.table.state(), Table::State::Edit);
+    QVERIFY(f.page.image()->picture().isNull());
+    QCOMPARE(QGuiApplication::clipboard()->image(), picture(Qt::red));
+    f.table.post();
+    QVERIFY(f.storedOwn().isEmpty());
+
+    QGuiApplication::clipboard()->setImage(picture(Qt::yellow));
+    f.page.paste();
+    QCOMPARE(f.page.image()->picture(), picture(Qt::yellow));
+    QVERIFY(f.storedOwn().isEmpty()); // not posted by the button
+    f.table.post();
+    QCOMPARE(engine::decodeGraphic(f.storedOwn()), picture(Qt::yellow));
+}
+
+void tst_PicturePage::copyOfAnEmptyImageLeavesTheClipboard() {
+    Fixture f(PictureKind::Plant);
+    f.page.copy();
+    QCOMPARE(QGuiApplication::clipboard()->image(), picture(Qt::red));
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    f.table.next();
+    f.page.copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+}
+
+QTEST_MAIN(tst_PicturePage)
+#include "tst_picturepage.moc"
