@@ -76,8 +76,16 @@ void BM_RunFreshStatementBaseline(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(BM_RunFreshStatement)->Arg(Large)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RunFreshStatementBaseline)->Arg(Large)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunFreshStatement)
+    ->Arg(Large)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunFreshStatementBaseline)
+    ->Arg(Large)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

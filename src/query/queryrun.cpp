@@ -24,7 +24,8 @@ void QueryRun::stop() {
         return;
     if (!m_done) {
         m_stopRequested = true;
-        // TODO(engine8): m_query.interrupt() ends a single long step as well.
+        // The flag ends the reading between rows; a single long step (a recursive WITH, a
+        // self-join) ends only once the engine's query can be interrupted from here.
     }
     m_thread.join();
 }
