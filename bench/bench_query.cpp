@@ -6,7 +6,7 @@
 
 #include "app/programcontext.h"
 #include "engine/session.h"
-#include "platform/scripteddialogs.h"
+#include "support/scripteddialogs.h"
 #include "query/querybuilderstate.h"
 #include "query/tpquery.h"
 

@@ -1,13 +1,16 @@
 # florasta_add_test(<name> SOURCES <files...> LIBS <libs...>)
-# One Qt Test executable, registered with CTest and run without a display. Each test gets a
-# registry directory of its own, so no test ever touches the user's real settings.
+# One Qt Test executable, registered with CTest and run without a display. Each test program
+# points the registry at a directory of its own before main() (tests/support/testenvironment.cpp),
+# so no test ever touches the user's real settings, started by CTest or by hand.
 function(florasta_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
+    add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/testenvironment.cpp)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+    target_compile_definitions(${name} PRIVATE
+        FLORASTA_TEST_REGISTRY_DIR="${CMAKE_BINARY_DIR}/tests/registry-${name}")
+    target_link_libraries(${name} PRIVATE Qt6::Test florasta_testsupport ${ARG_LIBS})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         TIMEOUT 300
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FLORASTA_REGISTRY_DIR=${CMAKE_BINARY_DIR}/tests/registry-${name}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

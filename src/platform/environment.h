@@ -9,7 +9,7 @@ namespace florasta::platform {
 QString programDirectory();
 
 // The telephone country code of the locale's territory ("45" for Denmark, "1" for the United
-// States); "44" when the territory is unknown or has no code in our table.
+// States); "44" when no territory is set or it has no telephone code (Antarctica).
 QString countryCodeFor(QLocale::Territory territory);
 QString systemCountryCode();
 

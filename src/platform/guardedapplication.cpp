@@ -3,21 +3,26 @@
 #include "error.h"
 #include "errorreport.h"
 
+#include <QDebug>
+
 namespace florasta::platform {
 
 GuardedApplication::GuardedApplication(int &argc, char **argv, const QString &title)
     : QApplication(argc, argv) {
+    // Only the application name: a display name would be appended to every window title
+    // ("Florasta 2.0 — Florasta").
     setApplicationTitle(title);
-    setApplicationDisplayName(title);
 }
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const Error &e) {
-        reportError(e.message());
+        qCritical("An error escaped its handler (%s): %s",
+                  receiver ? receiver->metaObject()->className() : "?", qPrintable(e.message()));
     } catch (const std::exception &e) {
-        reportError(QString::fromLocal8Bit(e.what()));
+        qCritical("An error escaped its handler (%s): %s",
+                  receiver ? receiver->metaObject()->className() : "?", e.what());
     }
     return false;
 }

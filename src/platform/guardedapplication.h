@@ -4,8 +4,10 @@
 
 namespace florasta::platform {
 
-// An application whose event handlers may raise florasta::Error: whatever a handler does not
-// catch itself reaches the application's error report, and the program goes on.
+// The last net under the handlers: each handler of ours catches at its own edge (handlerguard.h),
+// because an exception that has unwound through Qt's code has already left Qt's state broken.
+// What still arrives here is a missing boundary: it is logged, never shown, and the event is
+// dropped.
 class GuardedApplication : public QApplication {
 public:
     GuardedApplication(int &argc, char **argv, const QString &title);

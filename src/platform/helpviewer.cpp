@@ -69,4 +69,9 @@ void showHelpTopic(const QString &helpFile, int topic) {
     show(helpFile, topic);
 }
 
+void closeHelp() {
+    if (QTextBrowser *browser = window())
+        browser->close();
+}
+
 } // namespace florasta::platform

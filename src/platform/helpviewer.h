@@ -17,5 +17,7 @@ QString helpPage(const QString &helpFile, int topic);
 // the error report with its path.
 void showHelpContents(const QString &helpFile);
 void showHelpTopic(const QString &helpFile, int topic);
+// Closes the help window if it is open; the program's main window calls it as it closes.
+void closeHelp();
 
 } // namespace florasta::platform

@@ -5,6 +5,7 @@
 #include "queryrun.h"
 
 #include "app/programcontext.h"
+#include "platform/error.h"
 #include "platform/errorreport.h"
 
 #include <QApplication>

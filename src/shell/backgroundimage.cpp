@@ -11,9 +11,18 @@ BackgroundImage::BackgroundImage(const QString &resource, QWidget *parent)
 }
 
 void BackgroundImage::paintEvent(QPaintEvent *event) {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = size() * ratio;
+    if (m_cache.size() != pixels) {
+        m_cache = QPixmap(pixels);
+        m_cache.setDevicePixelRatio(ratio);
+        m_cache.fill(Qt::transparent);
+        QPainter painter(&m_cache);
+        m_renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size())));
+    }
     {
         QPainter painter(this);
-        m_renderer.render(&painter, QRectF(rect()));
+        painter.drawPixmap(0, 0, m_cache);
     }
     QFrame::paintEvent(event); // the bevel on top
 }

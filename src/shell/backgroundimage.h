@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QFrame>
+#include <QPixmap>
 #include <QSvgRenderer>
 
 namespace florasta::shell {
 
 // The main window's picture: drawn from a vector original, stretched over the whole area and
-// sharp at any screen scale.
+// sharp at any screen scale. The vector original is drawn once per size and kept: drawing its
+// two hundred elements on every paint cost most of the window's first paint.
 class BackgroundImage : public QFrame {
     Q_OBJECT
 
@@ -18,6 +20,7 @@ protected:
 
 private:
     QSvgRenderer m_renderer;
+    QPixmap m_cache;
 };
 
 } // namespace florasta::shell

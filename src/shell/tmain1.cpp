@@ -3,6 +3,8 @@
 #include "backgroundimage.h"
 #include "mainimages.h"
 
+#include "app/programcontext.h"
+#include "platform/handlerguard.h"
 #include "platform/helpviewer.h"
 
 #include <QAction>
@@ -35,11 +37,9 @@ QString withoutAccessKey(QString caption) {
 
 } // namespace
 
-TMain1::TMain1(RunValues &values, engine::Session &session, QWidget *parent)
+TMain1::TMain1(app::ProgramContext &context, QWidget *parent)
     : QMainWindow(parent)
-    , m_values(values)
-    , m_session(session)
-    , m_table(lang::LanguageTable::builtin())
+    , m_context(context)
     , m_placement(this, QStringLiteral("floraview"), QStringLiteral("pollen")) {
     setObjectName(QStringLiteral("Main1"));
     QFont font(QStringLiteral("Arial"));
@@ -64,13 +64,24 @@ TMain1::TMain1(RunValues &values, engine::Session &session, QWidget *parent)
     OpenDialog1.fileName = QStringLiteral("FLORATAB.DB");
 
     auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(help, &QShortcut::activated, this,
-            [this] { platform::showHelpTopic(m_values.helpFile, 200); });
+    connect(help, &QShortcut::activated, this, [this] {
+        platform::guarded(this, [this] { platform::showHelpTopic(values().helpFile, 200); });
+    });
+    connect(&m_context, &app::ProgramContext::languageChanged, this, [this] {
+        platform::guarded(this, [this] {
+            fillLanguageRows();
+            Assign_lang();
+        });
+    });
 
     FormCreate();
 }
 
 TMain1::~TMain1() = default;
+
+app::RunValues &TMain1::values() {
+    return m_context.values();
+}
 
 QAction *TMain1::addItem(QMenu *menu, const char *name, const QString &caption, int tag, int image,
                          void (TMain1::*handler)()) {
@@ -80,15 +91,19 @@ QAction *TMain1::addItem(QMenu *menu, const char *name, const QString &caption, 
         action->setProperty("tag", tag);
     if (image >= 0)
         action->setIcon(mainImage(image));
-    connect(action, &QAction::triggered, this, handler);
+    // Every command runs inside the error boundary: a failing command is reported and the
+    // menu goes on working.
+    connect(action, &QAction::triggered, this,
+            [this, handler] { platform::guarded(this, [this, handler] { (this->*handler)(); }); });
     return action;
 }
 
 void TMain1::buildMenu() {
     QMenuBar *bar = menuBar();
+    const lang::LanguageTable &table = m_context.languageTable();
     bar->setObjectName(QStringLiteral("MainMenu1"));
     const auto submenu = [&](const char *name, int tag) {
-        QMenu *menu = bar->addMenu(m_table.row(tag));
+        QMenu *menu = bar->addMenu(table.row(tag));
         menu->setObjectName(QLatin1String(name));
         menu->menuAction()->setObjectName(QLatin1String(name));
         menu->menuAction()->setProperty("tag", tag);
@@ -97,20 +112,20 @@ void TMain1::buildMenu() {
     using M = MainImage;
 
     QMenu *file = submenu("File1", 2);
-    addItem(file, "Exit1", m_table.row(4), 4, int(M::Exit), &TMain1::Exit1Click);
+    addItem(file, "Exit1", table.row(4), 4, int(M::Exit), &TMain1::Exit1Click);
 
     QMenu *database = submenu("database1", 39);
-    addItem(database, "Edit1", m_table.row(111), 111, int(M::Edit), &TMain1::Edit1Click);
-    addItem(database, "Search1", m_table.row(124), 124, int(M::Search), &TMain1::Search1Click);
+    addItem(database, "Edit1", table.row(111), 111, int(M::Edit), &TMain1::Edit1Click);
+    addItem(database, "Search1", table.row(124), 124, int(M::Search), &TMain1::Search1Click);
     addItem(database, "Change1", QStringLiteral("Change"), -1, int(M::Change),
             &TMain1::Change1Click);
 
     QMenu *config = submenu("Config1", 74);
-    addItem(config, "Picturepath1", m_table.row(379), 379, int(M::PicturePath),
+    addItem(config, "Picturepath1", table.row(379), 379, int(M::PicturePath),
             &TMain1::Picturepath1Click);
-    addItem(config, "Plantfield1", m_table.row(380), 380, int(M::PlantField),
+    addItem(config, "Plantfield1", table.row(380), 380, int(M::PlantField),
             &TMain1::Plantfield1Click);
-    addItem(config, "Language1", m_table.row(76), 76, int(M::Language), &TMain1::Language1Click);
+    addItem(config, "Language1", table.row(76), 76, int(M::Language), &TMain1::Language1Click);
     addItem(config, "Newdatabase1", QStringLiteral("New database Start"), -1, -1,
             &TMain1::Newdatabase1Click);
 
@@ -138,6 +153,7 @@ void TMain1::buildToolBar() {
         b->setAutoRaise(true);
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         b->setProperty("item", QLatin1String(item)); // keeps its accessible name with the item's
+        b->setAccessibleName(withoutAccessKey(action->text()));
         connect(b, &QToolButton::clicked, action, &QAction::trigger);
         ToolBar1->addWidget(b);
     };
@@ -157,6 +173,12 @@ void TMain1::buildToolBar() {
     gap->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     ToolBar1->addWidget(gap);
     button("ToolButton8", "Exit1");
+    // The button that shows the commands a narrow window cannot fit; unnamed, a screen reader
+    // would take the name of the command beside it.
+    if (auto *more = ToolBar1->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"))) {
+        more->setAccessibleName(QStringLiteral("More commands"));
+        more->setToolTip(QStringLiteral("More commands"));
+    }
 }
 
 void TMain1::buildClientArea() {
@@ -178,17 +200,25 @@ void TMain1::buildClientArea() {
 }
 
 void TMain1::showEvent(QShowEvent *event) {
-    if (!m_placementRestored) {
-        m_placementRestored = true;
-        m_placement.restore();
-    }
-    FormShow();
+    platform::guarded(this, [&] {
+        if (!m_placementRestored) {
+            m_placementRestored = true;
+            m_placement.restore();
+        }
+        FormShow();
+    });
     QMainWindow::showEvent(event);
 }
 
 void TMain1::closeEvent(QCloseEvent *event) {
-    m_placement.save();
-    QMainWindow::closeEvent(event);
+    platform::guarded(this, [&] {
+        m_placement.save();
+        QMainWindow::closeEvent(event);
+        if (!event->isAccepted())
+            return;
+        platform::closeHelp();
+        emit closed();
+    });
 }
 
 void TMain1::Exit1Click() {
@@ -199,10 +229,9 @@ void TMain1::Exit2Click() {
     close();
 }
 
-void TMain1::setTable(lang::LanguageTable table) {
-    m_table = std::move(table);
+void TMain1::fillLanguageRows() {
     Sprog1->clear();
-    Sprog1->addItems(m_table.rows());
+    Sprog1->addItems(m_context.languageTable().rows());
 }
 
 void TMain1::Assign_lang() {
@@ -210,13 +239,15 @@ void TMain1::Assign_lang() {
         const QVariant tag = action->property("tag");
         if (!tag.isValid())
             continue;
-        const QString caption = m_table.row(tag.toInt());
+        const QString caption = m_context.text(tag.toInt());
         if (QMenu *menu = action->menu())
             menu->setTitle(caption);
         action->setText(caption);
     }
     for (auto *b : ToolBar1->findChildren<QToolButton *>()) {
         const QString item = b->property("item").toString();
+        if (item.isEmpty())
+            continue; // the overflow button keeps its own name
         if (auto *action = findChild<QAction *>(item))
             b->setAccessibleName(withoutAccessKey(action->text()));
     }

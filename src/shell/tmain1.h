@@ -1,8 +1,5 @@
 #pragma once
 
-#include "runvalues.h"
-
-#include "lang/languagetable.h"
 #include "platform/dialogs.h"
 #include "platform/windowplacement.h"
 
@@ -12,12 +9,10 @@ class QListWidget;
 class QMenu;
 class QToolBar;
 
-namespace florasta::data {
-class TDataModule1;
-}
-namespace florasta::engine {
-class Session;
-}
+namespace florasta::app {
+class ProgramContext;
+struct RunValues;
+} // namespace florasta::app
 
 namespace florasta::shell {
 
@@ -32,15 +27,12 @@ class TMain1 : public QMainWindow {
 public:
     static constexpr auto Version = "2.0";
 
-    // `values.programDir` and `values.systemCountryCode` come from the language probe; the
-    // database alias is kept in `session`'s configuration.
-    explicit TMain1(RunValues &values, engine::Session &session, QWidget *parent = nullptr);
+    // The context's `programDir` and `systemCountryCode` come from the language probe; the
+    // database alias is kept in the context session's configuration.
+    explicit TMain1(app::ProgramContext &context, QWidget *parent = nullptr);
     ~TMain1() override;
 
-    const lang::LanguageTable &languageTable() const { return m_table; }
-    RunValues &values() { return m_values; }
-    // The data module exists only after the main window; the program start hands it over.
-    void setDataModule(data::TDataModule1 *module) { m_dataModule = module; }
+    app::ProgramContext &context() { return m_context; }
 
 public slots:
     void FormCreate();
@@ -61,6 +53,10 @@ public slots:
     void Contents1Click() {}
     void About1Click() {}
 
+signals:
+    // The window closed for good: the program ends, whatever other windows are open.
+    void closed();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -71,12 +67,10 @@ private:
     void buildClientArea();
     QAction *addItem(QMenu *menu, const char *name, const QString &caption, int tag, int image,
                      void (TMain1::*handler)());
-    void setTable(lang::LanguageTable table);
+    void fillLanguageRows();
+    app::RunValues &values();
 
-    RunValues &m_values;
-    engine::Session &m_session;
-    lang::LanguageTable m_table;
-    data::TDataModule1 *m_dataModule = nullptr;
+    app::ProgramContext &m_context;
     platform::WindowPlacement m_placement;
     platform::FileDialogRequest OpenDialog1;
     bool m_placementRestored = false;

@@ -1,9 +1,12 @@
 #include "tmain1.h"
 
+#include "app/programcontext.h"
 #include "lang/startuplanguage.h"
 #include "platform/error.h"
 #include "platform/errorreport.h"
 #include "platform/settingsstore.h"
+
+#include <QSignalBlocker>
 
 namespace florasta::shell {
 
@@ -14,13 +17,14 @@ constexpr int PlantFieldLength = 10;
 } // namespace
 
 void TMain1::FormCreate() {
+    app::RunValues &run = values();
     // The probe found the program directory already; it is the same directory the main window
     // would look up, and taking it from the probe lets a test place the program elsewhere.
-    if (m_values.programDir.isEmpty())
-        m_values.programDir = QStringLiteral("./");
-    m_values.version = QLatin1String(Version);
-    const QString defaultDataDir = m_values.programDir + QStringLiteral("Pollen");
-    m_values.dataDir = defaultDataDir;
+    if (run.programDir.isEmpty())
+        run.programDir = QStringLiteral("./");
+    run.version = QLatin1String(Version);
+    const QString defaultDataDir = run.programDir + QStringLiteral("Pollen");
+    run.dataDir = defaultDataDir;
 
     platform::SettingsStore settings;
     if (!settings.open()) {
@@ -31,22 +35,27 @@ void TMain1::FormCreate() {
             this);
     }
 
-    lang::LanguageTable table = m_table;
-    const lang::StartupLanguage language = lang::chooseStartupLanguage(
-        settings, m_values.programDir, m_values.systemCountryCode, table);
-    m_values.countryCode = language.countryCode;
-    setTable(std::move(table));
+    lang::LanguageTable table = m_context.languageTable();
+    const lang::StartupLanguage language =
+        lang::chooseStartupLanguage(settings, run.programDir, run.systemCountryCode, table);
+    run.countryCode = language.countryCode;
+    // Assign_lang below applies the rows; the signal only refills the hidden row list here.
+    {
+        const QSignalBlocker quiet(&m_context);
+        m_context.setLanguageTable(std::move(table));
+    }
+    fillLanguageRows();
     if (language.userMessage)
         platform::reportError(*language.userMessage, this);
 
-    m_values.picturePath = settings.readText(
-        QStringLiteral("Picpath"), m_values.programDir + QStringLiteral("plantpicktures"));
-    m_values.plantField = settings.readText(QStringLiteral("PlantField"), QStringLiteral("Plant"))
-                              .left(PlantFieldLength);
-    m_values.dataDir = settings.readText(QStringLiteral("Maindatadir"), defaultDataDir);
+    run.picturePath = settings.readText(QStringLiteral("Picpath"),
+                                        run.programDir + QStringLiteral("plantpicktures"));
+    run.plantField = settings.readText(QStringLiteral("PlantField"), QStringLiteral("Plant"))
+                         .left(PlantFieldLength);
+    run.dataDir = settings.readText(QStringLiteral("Maindatadir"), defaultDataDir);
     settings.close();
 
-    m_values.helpFile = m_values.programDir + QStringLiteral("help/pollen.hlp");
+    run.helpFile = run.programDir + QStringLiteral("help/pollen.hlp");
     Assign_lang();
     try {
         Init_DataBase();
@@ -56,7 +65,7 @@ void TMain1::FormCreate() {
 }
 
 void TMain1::FormShow() {
-    setWindowTitle(QStringLiteral("Florasta ") + m_values.version);
+    setWindowTitle(QStringLiteral("Florasta ") + values().version);
 }
 
 } // namespace florasta::shell

@@ -1,6 +1,6 @@
 #include "platform/errorreport.h"
 #include "platform/helpviewer.h"
-#include "platform/scripteddialogs.h"
+#include "support/scripteddialogs.h"
 
 #include <QDir>
 #include <QFile>

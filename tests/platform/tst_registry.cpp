@@ -177,6 +177,7 @@ private slots:
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QLatin1String(WriterVariable), QLatin1String(prefix));
             env.insert(QStringLiteral("FLORASTA_REGISTRY_DIR"), m_dir.path());
+            env.insert(QStringLiteral("FLORASTA_TEST_KEEP_REGISTRY_DIR"), QStringLiteral("1"));
             process->setProcessEnvironment(env);
             process->start(QCoreApplication::applicationFilePath(), {});
         }

@@ -3,7 +3,7 @@
 #include "app/programcontext.h"
 #include "data/datamodule.h"
 #include "engine/session.h"
-#include "platform/scripteddialogs.h"
+#include "support/scripteddialogs.h"
 
 #include <QTemporaryDir>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/registry.h"
-#include "platform/scripteddialogs.h"
 #include "regedit/mainform.h"
+#include "support/scripteddialogs.h"
 
 #include <QTemporaryDir>
 #include <QTest>

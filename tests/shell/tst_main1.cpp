@@ -1,10 +1,12 @@
 #include "shell/tmain1.h"
 
+#include "app/programcontext.h"
+
 #include "data/datamodule.h"
 #include "engine/session.h"
 
 #include "platform/registry.h"
-#include "platform/scripteddialogs.h"
+#include "support/scripteddialogs.h"
 
 #include <QAction>
 #include <QDir>
@@ -12,6 +14,8 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace florasta;
@@ -50,20 +54,20 @@ private slots:
     void init() {
         QDir(platform::registryDirectory()).removeRecursively();
         m_program = std::make_unique<QTemporaryDir>();
-        m_values = RunValues{};
-        m_values.programDir = m_program->path() + u'/';
-        m_values.systemCountryCode = QStringLiteral("44");
-        m_session = std::make_unique<engine::Session>();
+        app::RunValues fresh;
+        fresh.programDir = m_program->path() + u'/';
+        fresh.systemCountryCode = QStringLiteral("44");
+        newSession(fresh);
     }
 
     void firstStartOnAnEmptyStore() {
         platform::ScriptedDialogs dialogs;
-        TMain1 main(m_values, *m_session);
-        QCOMPARE(m_values.picturePath, m_values.programDir + QStringLiteral("plantpicktures"));
-        QCOMPARE(m_values.plantField, QStringLiteral("Plant"));
-        QCOMPARE(m_values.dataDir, m_values.programDir + QStringLiteral("Pollen"));
-        QCOMPARE(m_values.helpFile, m_values.programDir + QStringLiteral("help/pollen.hlp"));
-        QCOMPARE(m_values.countryCode, QStringLiteral("44"));
+        TMain1 main(*m_context);
+        QCOMPARE(values().picturePath, values().programDir + QStringLiteral("plantpicktures"));
+        QCOMPARE(values().plantField, QStringLiteral("Plant"));
+        QCOMPARE(values().dataDir, values().programDir + QStringLiteral("Pollen"));
+        QCOMPARE(values().helpFile, values().programDir + QStringLiteral("help/pollen.hlp"));
+        QCOMPARE(values().countryCode, QStringLiteral("44"));
         QCOMPARE(caption(main, "Edit1"),
                  QStringLiteral("Double click for editing of the actual note"));
         QCOMPARE(storedSetting(QStringLiteral("LangFile")), QStringLiteral("<absent>"));
@@ -74,23 +78,23 @@ private slots:
         storeSetting(QStringLiteral("PlantField"), QStringLiteral("BotnameAndMore"));
         storeSetting(QStringLiteral("Maindatadir"), QStringLiteral("/srv/atlas/"));
         storeSetting(QStringLiteral("Picpath"), QStringLiteral("/srv/pictures/"));
-        TMain1 main(m_values, *m_session);
-        QCOMPARE(m_values.plantField, QStringLiteral("BotnameAnd"));
-        QCOMPARE(m_values.dataDir, QStringLiteral("/srv/atlas/"));
-        QCOMPARE(m_values.picturePath, QStringLiteral("/srv/pictures/"));
+        TMain1 main(*m_context);
+        QCOMPARE(values().plantField, QStringLiteral("BotnameAnd"));
+        QCOMPARE(values().dataDir, QStringLiteral("/srv/atlas/"));
+        QCOMPARE(values().picturePath, QStringLiteral("/srv/pictures/"));
     }
 
     void danishSystemPicksTheDanishFile() {
         copyLanguageFiles();
-        m_values.systemCountryCode = QStringLiteral("45");
-        TMain1 main(m_values, *m_session);
+        values().systemCountryCode = QStringLiteral("45");
+        TMain1 main(*m_context);
 
         QCOMPARE(storedSetting(QStringLiteral("LangFile")),
-                 m_values.programDir + QStringLiteral("Wlang32.45"));
+                 values().programDir + QStringLiteral("Wlang32.45"));
         QCOMPARE(storedSetting(QStringLiteral("Country")), QStringLiteral("45"));
-        QCOMPARE(m_values.countryCode, QStringLiteral("45"));
-        QCOMPARE(caption(main, "File1"), main.languageTable().row(2));
-        QCOMPARE(main.languageTable().row(0), QStringLiteral("Dansk"));
+        QCOMPARE(values().countryCode, QStringLiteral("45"));
+        QCOMPARE(caption(main, "File1"), m_context->languageTable().row(2));
+        QCOMPARE(m_context->languageTable().row(0), QStringLiteral("Dansk"));
         QVERIFY(caption(main, "File1") != QStringLiteral("File"));
     }
 
@@ -119,13 +123,13 @@ private slots:
         QFETCH(QString, fixed);
         copyLanguageFiles();
         storeSetting(QStringLiteral("LangFile"),
-                     m_values.programDir + QStringLiteral("Wlang32.45"));
-        TMain1 main(m_values, *m_session);
+                     values().programDir + QStringLiteral("Wlang32.45"));
+        TMain1 main(*m_context);
         const QString shown = caption(main, item.toLatin1().constData());
         if (row < 0) {
             QCOMPARE(shown, fixed);
         } else {
-            QCOMPARE(shown, main.languageTable().row(row));
+            QCOMPARE(shown, m_context->languageTable().row(row));
             QVERIFY(!shown.startsWith(u'#')); // a placeholder row would mean a wrong tag
         }
     }
@@ -134,8 +138,8 @@ private slots:
         platform::ScriptedDialogs dialogs;
         QVERIFY(QDir(m_program->path()).mkdir(QStringLiteral("Wlang32.45"))); // exists, unreadable
         storeSetting(QStringLiteral("LangFile"),
-                     m_values.programDir + QStringLiteral("Wlang32.45"));
-        TMain1 main(m_values, *m_session);
+                     values().programDir + QStringLiteral("Wlang32.45"));
+        TMain1 main(*m_context);
         QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("Language support Failed.")});
         QCOMPARE(caption(main, "File1"), QStringLiteral("File"));
     }
@@ -151,10 +155,10 @@ private slots:
         f.close();
         copyLanguageFiles();
 
-        TMain1 main(m_values, *m_session);
+        TMain1 main(*m_context);
         QCOMPARE(dialogs.messages().size(), 1);
         QVERIFY(dialogs.messages()[0].contains(file));
-        QCOMPARE(m_values.plantField, QStringLiteral("Plant"));
+        QCOMPARE(values().plantField, QStringLiteral("Plant"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(),
                  QByteArray("REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\r\n\"Broken\r\n"));
@@ -179,11 +183,11 @@ private slots:
         if (!dataDir.isEmpty())
             storeSetting(QStringLiteral("Maindatadir"), dataDir);
         platform::ScriptedDialogs dialogs;
-        TMain1 main(m_values, *m_session);
+        TMain1 main(*m_context);
         QCOMPARE(dialogs.messages(), QStringList());
 
         const QString expected =
-            dataDir.isEmpty() ? m_values.programDir + QStringLiteral("Pollen") : dataDir;
+            dataDir.isEmpty() ? values().programDir + QStringLiteral("Pollen") : dataDir;
         engine::Session later; // reads the saved configuration afresh
         QCOMPARE(later.aliasPath(QStringLiteral("florasta")), expected);
         QCOMPARE(later.aliasNames().size(), 1);
@@ -191,28 +195,29 @@ private slots:
 
     void aliasIsSavedWhereTheRegistryPoints() {
         // The path dravell sets is the configuration the program keeps its alias in.
-        const QString config = m_values.programDir + QStringLiteral("engine/IDAPI32.CFG");
+        const QString config = values().programDir + QStringLiteral("engine/IDAPI32.CFG");
         QVERIFY(QDir(m_program->path()).mkdir(QStringLiteral("engine")));
         Registry reg(RootKey::LocalMachine);
         QVERIFY(reg.openKey(QStringLiteral("SOFTWARE\\Borland\\Database Engine"), true));
         reg.writeString(QStringLiteral("CONFIGFILE01"), config);
-        m_session = std::make_unique<engine::Session>();
+        newSession(values());
 
-        TMain1 main(m_values, *m_session);
+        TMain1 main(*m_context);
         engine::Session later(config);
         QCOMPARE(later.aliasPath(QStringLiteral("Florasta")),
-                 m_values.programDir + QStringLiteral("Pollen"));
+                 values().programDir + QStringLiteral("Pollen"));
     }
 
     void aliasChangeReachesTheDataModulesTable() {
-        TMain1 main(m_values, *m_session);
+        TMain1 main(*m_context);
         data::TDataModule1 module(*m_session);
         QCOMPARE(module.Florasta().databaseName(), QStringLiteral("Florasta"));
-        main.setDataModule(&module);
-        m_values.dataDir = QStringLiteral("/srv/other/");
+        m_context->setDataModule(&module);
+        values().dataDir = QStringLiteral("/srv/other/");
         main.Init_DataBase();
         QCOMPARE(module.Florasta().databaseName(), QStringLiteral("/srv/other/"));
         QCOMPARE(m_session->aliasPath(QStringLiteral("Florasta")), QStringLiteral("/srv/other/"));
+        m_context->setDataModule(nullptr);
     }
 
     void unsavableConfigurationIsReportedAndStartGoesOn() {
@@ -221,10 +226,10 @@ private slots:
         // A directory where the file should be: nothing can be saved there.
         QVERIFY(QDir(m_program->path()).mkdir(QStringLiteral("idapi32.cfg")));
         reg.writeString(QStringLiteral("CONFIGFILE01"),
-                        m_values.programDir + QStringLiteral("idapi32.cfg"));
-        m_session = std::make_unique<engine::Session>();
+                        values().programDir + QStringLiteral("idapi32.cfg"));
+        newSession(values());
         platform::ScriptedDialogs dialogs;
-        TMain1 main(m_values, *m_session);
+        TMain1 main(*m_context);
         QCOMPARE(dialogs.messages().size(), 1);
         QVERIFY(dialogs.messages()[0].contains(QStringLiteral("idapi32.cfg")));
         QCOMPARE(caption(main, "Edit1"),
@@ -232,25 +237,51 @@ private slots:
     }
 
     void f1OpensTheMainWindowsHelpTopic() {
-        QVERIFY(QDir(m_program->path()).mkpath(QStringLiteral("help/pollen")));
-        for (const char *page : {"index.html", "200.html"}) {
-            QFile f(m_values.programDir + QStringLiteral("help/pollen/") + QLatin1String(page));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("<html><head><title>Page</title></head><body>Help</body></html>");
-        }
-        TMain1 main(m_values, *m_session);
+        writeHelpPages();
+        TMain1 main(*m_context);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QTest::keyClick(&main, Qt::Key_F1);
 
-        QTextBrowser *help = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("HelpWindow"))
-                help = qobject_cast<QTextBrowser *>(w);
+        auto *help = qobject_cast<QTextBrowser *>(helpWindow());
         QVERIFY(help);
         QVERIFY(help->isVisible());
         QCOMPARE(help->source().fileName(), QStringLiteral("200.html"));
         help->close();
+    }
+
+    // Closing the main window ends the program even with the help window open.
+    void closingTheMainWindowClosesHelp() {
+        writeHelpPages();
+        auto main = std::make_unique<TMain1>(*m_context);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        QTest::keyClick(main.get(), Qt::Key_F1);
+        QPointer<QWidget> help = helpWindow();
+        QVERIFY(help && help->isVisible());
+
+        QSignalSpy closed(main.get(), &TMain1::closed);
+        QVERIFY(main->close());
+        QCOMPARE(closed.size(), 1);
+        QTRY_VERIFY(!help || !help->isVisible());
+    }
+
+    // A screen reader names every button of the tool bar, the overflow button among them, even
+    // before any language is applied.
+    void toolBarButtonsHaveNames() {
+        TMain1 main(*m_context);
+        auto *bar = main.findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+        QVERIFY(bar);
+        QStringList unnamed;
+        for (auto *button : bar->findChildren<QToolButton *>())
+            if (button->accessibleName().isEmpty())
+                unnamed << button->objectName();
+        QCOMPARE(unnamed, QStringList());
+        auto *more = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        QVERIFY(more);
+        QCOMPARE(more->accessibleName(), QStringLiteral("More commands"));
+        QCOMPARE(main.findChild<QToolButton *>(QStringLiteral("ToolButton8"))->accessibleName(),
+                 QStringLiteral("Exit"));
     }
 
     void captionAndExit_data() {
@@ -262,8 +293,8 @@ private slots:
     void captionAndExit() {
         QFETCH(QString, exit);
         copyLanguageFiles();
-        m_values.systemCountryCode = QStringLiteral("45");
-        TMain1 main(m_values, *m_session);
+        values().systemCountryCode = QStringLiteral("45");
+        TMain1 main(*m_context);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QCOMPARE(main.windowTitle(), QStringLiteral("Florasta 2.0"));
@@ -277,21 +308,46 @@ private slots:
 
         Registry placement(RootKey::CurrentUser);
         QVERIFY(placement.openKey(QStringLiteral("Software\\floraview\\pollen"), false));
-        TMain1 again(m_values, *m_session);
+        TMain1 again(*m_context);
         again.show();
         QCOMPARE(again.pos(), main.pos());
     }
 
 private:
+    void writeHelpPages() {
+        QVERIFY(QDir(m_program->path()).mkpath(QStringLiteral("help/pollen")));
+        for (const char *page : {"index.html", "200.html"}) {
+            QFile f(values().programDir + QStringLiteral("help/pollen/") + QLatin1String(page));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<html><head><title>Page</title></head><body>Help</body></html>");
+        }
+    }
+    static QWidget *helpWindow() {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("HelpWindow"))
+                return w;
+        return nullptr;
+    }
+
     void copyLanguageFiles() {
         for (const char *name : {"Wlang32.44", "Wlang32.45"})
             QVERIFY(QFile::copy(QStringLiteral(FLORASTA_LANG_DIR "/") + QLatin1String(name),
-                                m_values.programDir + QLatin1String(name)));
+                                values().programDir + QLatin1String(name)));
     }
+
+    // A session reads its configuration path from the registry when made: a test that changes
+    // that path starts a new session, and a new context on it with the same run values.
+    void newSession(app::RunValues values) {
+        m_context.reset();
+        m_session = std::make_unique<engine::Session>();
+        m_context = std::make_unique<app::ProgramContext>(*m_session);
+        m_context->values() = std::move(values);
+    }
+    app::RunValues &values() { return m_context->values(); }
 
     std::unique_ptr<QTemporaryDir> m_program;
     std::unique_ptr<engine::Session> m_session;
-    RunValues m_values;
+    std::unique_ptr<app::ProgramContext> m_context;
 };
 
 QTEST_MAIN(TstMain1)

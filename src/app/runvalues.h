@@ -2,20 +2,19 @@
 
 #include <QString>
 
-namespace florasta::shell {
+namespace florasta::app {
 
 // The values the program keeps in memory for the whole run. The program start and the main
-// window set them; the windows of other subsystems receive them from the main window, and only
-// the commands that own a value change it.
+// window set them; only the commands that own a value change it.
 struct RunValues {
     QString programDir;        // the program's directory, ending with "/"
     QString version;           // "2.0"
     QString systemCountryCode; // from the system's locale, "44" when unknown
     QString countryCode;       // one to three characters naming the language in force
-    QString picturePath;       // where the record window's picture dialog starts
+    QString picturePath;       // where the record window's picture dialogs start
     QString plantField;        // the column that names a plant in lists, at most 10 characters
     QString dataDir;           // the directory that holds Floratab.db
     QString helpFile;          // program directory + "help/pollen.hlp"
 };
 
-} // namespace florasta::shell
+} // namespace florasta::app
