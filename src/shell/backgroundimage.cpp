@@ -6,19 +6,15 @@ namespace florasta::shell {
 
 BackgroundImage::BackgroundImage(const QString &resource, QWidget *parent)
     : QFrame(parent)
-    , m_renderer(resource) {
-    m_renderer.setAspectRatioMode(Qt::IgnoreAspectRatio);
-}
+    , m_picture(resource) {}
 
 void BackgroundImage::paintEvent(QPaintEvent *event) {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = size() * ratio;
-    if (m_cache.size() != pixels) {
-        m_cache = QPixmap(pixels);
+    if (m_cache.size() != pixels && !m_picture.isNull()) {
+        m_cache = QPixmap::fromImage(
+            m_picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         m_cache.setDevicePixelRatio(ratio);
-        m_cache.fill(Qt::transparent);
-        QPainter painter(&m_cache);
-        m_renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size())));
     }
     {
         QPainter painter(this);

@@ -1,14 +1,14 @@
 #pragma once
 
 #include <QFrame>
+#include <QImage>
 #include <QPixmap>
-#include <QSvgRenderer>
 
 namespace florasta::shell {
 
-// The main window's picture: drawn from a vector original, stretched over the whole area and
-// sharp at any screen scale. The vector original is drawn once per size and kept: drawing its
-// two hundred elements on every paint cost most of the window's first paint.
+// The main window's picture, stretched over the whole area. It is a raster rendering of the
+// vector original (resources/images/background.svg): drawing the original's two hundred elements
+// cost most of the window's first paint. It is scaled once per size and kept.
 class BackgroundImage : public QFrame {
     Q_OBJECT
 
@@ -19,7 +19,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QSvgRenderer m_renderer;
+    QImage m_picture;
     QPixmap m_cache;
 };
 

@@ -8,30 +8,33 @@
 #include "lang/tlanguage.h"
 #include "platform/guardedapplication.h"
 
-#include <memory>
-
 namespace florasta::shell {
+
+Floraview::Floraview()
+    : m_context(std::make_unique<app::ProgramContext>(engine::Session::defaultSession())) {
+    auto probe = std::make_unique<lang::TLanguage>();
+    m_context->values().programDir = probe->programDirectory();
+    m_context->values().systemCountryCode = probe->systemCountryCode();
+
+    m_main = std::make_unique<TMain1>(*m_context);
+    m_dataModule = std::make_unique<data::TDataModule1>(m_context->session());
+    m_context->setDataModule(m_dataModule.get());
+    // The query builder's two lasting dialogs join here when the query builder arrives.
+}
+
+Floraview::~Floraview() {
+    // The query builder's dialogs and every window go before the data module they use.
+    m_context->setQueryBuilderState(nullptr);
+    m_main.reset();
+    m_context->setDataModule(nullptr);
+}
 
 int runFloraview(int argc, char **argv) {
     platform::GuardedApplication app(argc, argv, QStringLiteral("Florasta"));
-
-    app::ProgramContext context(engine::Session::defaultSession());
-    auto probe = std::make_unique<lang::TLanguage>();
-    context.values().programDir = probe->programDirectory();
-    context.values().systemCountryCode = probe->systemCountryCode();
-
-    TMain1 main(context);
-    data::TDataModule1 dataModule(context.session());
-    context.setDataModule(&dataModule);
-    // The query builder's two lasting dialogs join here when the query builder arrives.
-    probe.reset();
-
-    QObject::connect(&main, &TMain1::closed, &app, &QApplication::quit);
-    main.show();
-    const int result = app.exec();
-    context.setQueryBuilderState(nullptr); // its dialogs go before the data module they use
-    context.setDataModule(nullptr);
-    return result;
+    Floraview program;
+    QObject::connect(&program.mainWindow(), &TMain1::closed, &app, &QApplication::quit);
+    program.mainWindow().show();
+    return app.exec();
 }
 
 } // namespace florasta::shell

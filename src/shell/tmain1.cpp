@@ -182,7 +182,7 @@ void TMain1::buildToolBar() {
 }
 
 void TMain1::buildClientArea() {
-    Image1 = new BackgroundImage(QStringLiteral(":/images/background.svg"), this);
+    Image1 = new BackgroundImage(QStringLiteral(":/images/background.jpg"), this);
     Image1->setObjectName(QStringLiteral("Image1"));
     // The bevel frames the picture; the same area, drawn by the picture's own frame.
     Image1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
