@@ -19,14 +19,18 @@ void QueryRun::start() {
     m_thread = std::thread([this] { work(); });
 }
 
+void QueryRun::requestStop() {
+    if (!m_thread.joinable() || m_done)
+        return;
+    m_stopRequested = true;
+    // The flag ends the reading between rows; a single long step (a recursive WITH, a
+    // self-join) ends only once the engine's query can be interrupted from here.
+}
+
 void QueryRun::stop() {
     if (!m_thread.joinable())
         return;
-    if (!m_done) {
-        m_stopRequested = true;
-        // The flag ends the reading between rows; a single long step (a recursive WITH, a
-        // self-join) ends only once the engine's query can be interrupted from here.
-    }
+    requestStop();
     m_thread.join();
 }
 

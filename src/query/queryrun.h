@@ -24,7 +24,9 @@ public:
     ~QueryRun() override;
 
     void start();
-    // Asks the run to end as soon as it can and waits for the worker. Safe to call at any time.
+    // Asks the run to end as soon as it can, without waiting: finished() follows.
+    void requestStop();
+    // Asks the run to end and waits for the worker. Safe to call at any time.
     void stop();
     bool isRunning() const { return m_thread.joinable() && !m_done; }
 

@@ -71,8 +71,12 @@ void TPollenEditdlg::OKBtnClick() {
         const QString value = Edit1->text();
         if (value.isEmpty())
             return;
-        if (TPQuery *window = m_state.window())
+        if (TPQuery *window = m_state.window()) {
             window->takeTypedValue(value);
+            // The proposal waits there for the user's answer; not every desktop hands the
+            // activation back when a modeless dialog closes.
+            window->activateWindow();
+        }
     });
 }
 

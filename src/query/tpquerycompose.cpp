@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -78,6 +79,14 @@ bool TPQuery::eventFilter(QObject *watched, QEvent *event) {
             break;
         default:
             break;
+        }
+        return false;
+    }
+
+    if (watched == ListBox2) {
+        if (event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent *>(event))) {
+            ListBox2Click(); // reports its own failures
+            return true;
         }
         return false;
     }
@@ -192,12 +201,16 @@ void TPQuery::showProposal(const QString &line) {
 }
 
 void TPQuery::endProposal() {
+    // The buttons about to go may hold the focus; a keyboard user goes on to the run button.
+    const bool hadFocus = SpeedButton14->hasFocus() || SpeedButton1->hasFocus();
     for (QToolButton *button : {SpeedButton14, SpeedButton1}) {
         button->setEnabled(false);
         button->hide();
     }
     SpeedButton11->setEnabled(true);
     SpeedButton11->show();
+    if (hadFocus)
+        SpeedButton11->setFocus(Qt::TabFocusReason);
 }
 
 void TPQuery::SpeedButton14Click() {

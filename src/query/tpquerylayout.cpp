@@ -150,6 +150,9 @@ void TPQuery::buildWorkArea() {
     Memo2->setGeometry(statementArea);
     Memo2->hide();
     Memo2->setEnabled(false);
+    // A statement needs no tab characters: Tab moves on, so the keyboard never gets stuck here.
+    Memo1->setTabChangesFocus(true);
+    Memo2->setTabChangesFocus(true);
 
     using S = QStyle;
     SpeedButton14 =
@@ -170,6 +173,7 @@ void TPQuery::buildWorkArea() {
     ListBox2->setLayoutMode(QListView::Batched);
     m_results = new QStringListModel(ListBox2);
     ListBox2->setModel(m_results);
+    ListBox2->installEventFilter(this); // Enter opens the plant, as a click does
     ListBox2->hide();
 
     for (const SearchFieldInfo &field : searchFields()) {

@@ -53,8 +53,9 @@ void TPQuery::SpeedButton11Click() {
 }
 
 void TPQuery::StopSearch() {
+    // The window stays responsive while the worker winds down; finishRun() follows.
     if (isRunning())
-        m_run->stop();
+        m_run->requestStop();
 }
 
 void TPQuery::setRunning(bool running) {
@@ -95,6 +96,9 @@ void TPQuery::finishRun() {
         whops(this, run->error());
     } else {
         ListBox2->setVisible(!run->names().isEmpty());
+        // The stop button that held the focus is gone; a keyboard user goes on in the list.
+        if (!run->names().isEmpty())
+            ListBox2->setFocus(Qt::OtherFocusReason);
         if (run->names().isEmpty())
             platform::dialogs().message(this, platform::applicationTitle(),
                                         QStringLiteral("No records Found"),

@@ -44,7 +44,7 @@ public slots:
     void Exit2Click();
     // Commands whose windows arrive with later work; their items are in place already.
     void Edit1Click() {}
-    void Search1Click() {}
+    void Search1Click();
     void Change1Click() {}
     void Picturepath1Click() {}
     void Plantfield1Click() {}

@@ -21,8 +21,10 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
 
@@ -634,6 +636,29 @@ void tst_PQuery::printToPdf() {
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().startsWith("%PDF"));
+
+    // The page holds the statement, line by line, and the result list shown beneath it.
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QProcess extract;
+    extract.start(pdftotext, {pdf, QStringLiteral("-")});
+    QVERIFY(extract.waitForFinished(20000));
+    QCOMPARE(extract.exitCode(), 0);
+    const QStringList printed =
+        QString::fromUtf8(extract.readAllStandardOutput()).split(QLatin1Char('\n'));
+    QStringList lines;
+    for (const QString &line : printed)
+        if (!line.trimmed().isEmpty())
+            lines << line.simplified();
+    QStringList expected;
+    for (const QString &line : window->composer().lines())
+        expected << line.simplified();
+    const QStringList names = entries(*window);
+    QVERIFY(!names.isEmpty());
+    expected << names;
+    // The page's number stands at its foot.
+    QCOMPARE(lines, expected << QStringLiteral("1"));
 }
 
 QTEST_MAIN(tst_PQuery)
