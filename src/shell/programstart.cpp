@@ -7,6 +7,7 @@
 #include "engine/session.h"
 #include "lang/tlanguage.h"
 #include "platform/guardedapplication.h"
+#include "query/querybuilderstate.h"
 
 namespace florasta::shell {
 
@@ -19,7 +20,7 @@ Floraview::Floraview()
     m_main = std::make_unique<TMain1>(*m_context);
     m_dataModule = std::make_unique<data::TDataModule1>(m_context->session());
     m_context->setDataModule(m_dataModule.get());
-    // The query builder's two lasting dialogs join here when the query builder arrives.
+    query::installQueryBuilderState(*m_context);
 }
 
 Floraview::~Floraview() {

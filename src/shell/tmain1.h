@@ -45,7 +45,7 @@ public slots:
     // Opens the record window on the table's current record.
     void Edit1Click();
     // Commands whose windows arrive with later work; their items are in place already.
-    void Search1Click() {}
+    void Search1Click();
     void Change1Click() {}
     void Picturepath1Click() {}
     void Plantfield1Click() {}

@@ -1,0 +1,3 @@
+SELECT * 
+FROM Floratab
+WHERE Upper(colour) LIKE Upper("Brown")

@@ -1,0 +1,4 @@
+SELECT * 
+FROM Floratab
+WHERE Upper(plant) LIKE Upper("%clover%")
+ORDER BY Botname

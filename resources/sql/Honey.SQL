@@ -1,0 +1,4 @@
+SELECT * 
+FROM Floratab
+WHERE comments LIKE "%honey%"
+ORDER BY plant

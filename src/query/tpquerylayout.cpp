@@ -1,0 +1,238 @@
+// The window's controls at their design places.
+#include "tpquery.h"
+
+#include "querywidgets.h"
+#include "searchfields.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QStringListModel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace florasta::query {
+
+namespace {
+
+constexpr int FieldTops[] = {93, 116, 138, 160, 182, 204, 226, 248, 270, 292, 314};
+
+QCheckBox *makeBox(QWidget *parent, const char *name, QPoint at) {
+    auto *box = new QCheckBox(parent);
+    box->setObjectName(QLatin1StringView(name));
+    box->setGeometry(QRect(at, QSize(17, 17)));
+    return box;
+}
+
+// A label whose right edge stays at `right` as its text changes.
+QLabel *makeRightLabel(QWidget *parent, const char *name, int right, int top) {
+    auto *label = makeLabel(parent, name, QString(), QPoint(0, top));
+    label->setProperty("rightEdge", right);
+    return label;
+}
+
+} // namespace
+
+void TPQuery::buildPanel() {
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setFixedHeight(57);
+
+    using S = QStyle;
+    Bevel1 = makeBevel(Panel1, "Bevel1", QRect(128, 8, 113, 41), false);
+    Bevel1->setToolTip(QStringLiteral("Edit the resulting SQL"));
+    SpeedButton8 = makeSpeedButton(Panel1, "SpeedButton8", S::SP_FileDialogDetailedView,
+                                   QPoint(152, 16), QString());
+    SpeedButton7 =
+        makeSpeedButton(Panel1, "SpeedButton7", S::SP_DialogApplyButton, QPoint(176, 16), {});
+    SpeedButton6 =
+        makeSpeedButton(Panel1, "SpeedButton6", S::SP_DialogDiscardButton, QPoint(200, 16), {});
+    Label21 = makeLabel(Panel1, "Label21", QString(), QPoint(0, 43));
+    Bevel7 = makeBevel(Panel1, "Bevel7", QRect(256, 8, 97, 41), false);
+    SpeedButton9 =
+        makeSpeedButton(Panel1, "SpeedButton9", S::SP_DialogSaveButton, QPoint(280, 16), {});
+    SpeedButton10 =
+        makeSpeedButton(Panel1, "SpeedButton10", S::SP_DialogOpenButton, QPoint(304, 16), {});
+    Label22 = makeLabel(Panel1, "Label22", QString(), QPoint(0, 43));
+    SpeedButton11 = makeSpeedButton(Panel1, "SpeedButton11", S::SP_MediaPlay, QPoint(400, 16), {});
+    StopButton = makeSpeedButton(Panel1, "StopButton", S::SP_MediaStop, QPoint(400, 16),
+                                 QStringLiteral("Stop the search (Esc)"));
+    StopButton->hide();
+    Label23 = makeLabel(Panel1, "Label23", QString(), QPoint(0, 43));
+    SpeedButton5 = makeSpeedButton(Panel1, "SpeedButton5", S::SP_DialogCloseButton, QPoint(480, 16),
+                                   QStringLiteral("EXIT"));
+    Label25 = makeLabel(Panel1, "Label25", QString(), QPoint(484, 43));
+    for (QToolButton *button : {SpeedButton8, SpeedButton7, SpeedButton6, SpeedButton9,
+                                SpeedButton10, SpeedButton11, StopButton, SpeedButton5})
+        button->setFixedSize(25, 25);
+    Panel1->setMinimumHeight(57);
+}
+
+void TPQuery::buildWorkArea() {
+    ScrollBox = new QScrollArea(this);
+    ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
+    ScrollBox->setFrameShape(QFrame::NoFrame);
+    auto *area = new QWidget;
+    area->setObjectName(QStringLiteral("ScrollBoxArea"));
+    area->setFixedSize(557, 352);
+
+    Label16 = makeLabel(area, "Label16", QString(), QPoint(104, 8));
+    Label13 = makeRightLabel(area, "Label13", 202, 24);
+    Label14 = makeRightLabel(area, "Label14", 202, 40);
+    Label15 = makeRightLabel(area, "Label15", 202, 56);
+    CheckBox2 = makeBox(area, "CheckBox2", QPoint(208, 24));
+    CheckBox3 = makeBox(area, "CheckBox3", QPoint(208, 40));
+    CheckBox4 = makeBox(area, "CheckBox4", QPoint(208, 56));
+    Label12 = makeRightLabel(area, "Label12", 454, 16);
+    CheckBox1 = makeBox(area, "CheckBox1", QPoint(464, 16));
+    CheckBox1->setChecked(true);
+    Label13->setBuddy(CheckBox2);
+    Label14->setBuddy(CheckBox3);
+    Label15->setBuddy(CheckBox4);
+    Label12->setBuddy(CheckBox1);
+    FieldNames = new QListWidget(area);
+    FieldNames->setObjectName(QStringLiteral("FieldNames"));
+    FieldNames->setGeometry(464, 40, 41, 33);
+    FieldNames->hide();
+
+    Bevel3 = makeBevel(area, "Bevel3", QRect(8, 80, 249, 265), false);
+    Label18 = makeLabel(area, "Label18", QString(), QPoint(0, 74));
+    QFont headingFont = Label18->font();
+    headingFont.setPixelSize(12);
+    Label18->setFont(headingFont);
+    Label18->setStyleSheet(QStringLiteral("color: maroon"));
+
+    for (const SearchFieldInfo &field : searchFields()) {
+        const int i = field.number - 1;
+        const QByteArray n = QByteArray::number(field.number);
+        m_labels[i] = makeRightLabel(area, "Label" + n, 178, FieldTops[i]);
+        auto *edit = new QLineEdit(area);
+        edit->setObjectName(QStringLiteral("Edit") + QString::fromLatin1(n));
+        edit->setGeometry(192, FieldTops[i], 57, 21);
+        edit->installEventFilter(this);
+        m_labels[i]->setBuddy(edit);
+        m_edits[i] = edit;
+    }
+    // Size, shape and apertures are shown in capitals, as they are searched.
+    for (int i : {2, 3, 4}) {
+        connect(m_edits[i], &QLineEdit::textChanged, m_edits[i], [edit = m_edits[i]] {
+            if (edit->text() != edit->text().toUpper())
+                edit->setText(edit->text().toUpper());
+        });
+    }
+
+    Bevel2 = makeBevel(area, "Bevel2", QRect(264, 80, 233, 257), true);
+    Label19 = makeLabel(area, "Label19", QString(), QPoint(0, 72));
+    const QRect statementArea(272, 88, 217, 243);
+    ListBox1 = new QListWidget(area);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setGeometry(statementArea);
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    Memo1 = new QPlainTextEdit(area);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(statementArea);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->hide();
+    Memo1->setEnabled(false);
+    Memo2 = new QPlainTextEdit(area);
+    Memo2->setObjectName(QStringLiteral("Memo2"));
+    Memo2->setGeometry(statementArea);
+    Memo2->hide();
+    Memo2->setEnabled(false);
+    // A statement needs no tab characters: Tab moves on, so the keyboard never gets stuck here.
+    Memo1->setTabChangesFocus(true);
+    Memo2->setTabChangesFocus(true);
+
+    using S = QStyle;
+    SpeedButton14 =
+        makeSpeedButton(area, "SpeedButton14", S::SP_DialogApplyButton, QPoint(504, 85), {});
+    SpeedButton1 =
+        makeSpeedButton(area, "SpeedButton1", S::SP_DialogCancelButton, QPoint(504, 108), {});
+    for (QToolButton *button : {SpeedButton14, SpeedButton1}) {
+        button->hide();
+        button->setEnabled(false);
+    }
+
+    // The result list holds a name per row; equal row heights keep a list of 100,000 smooth.
+    ListBox2 = new QListView(area);
+    ListBox2->setObjectName(QStringLiteral("ListBox2"));
+    ListBox2->setGeometry(32, 104, 113, 199);
+    ListBox2->setUniformItemSizes(true);
+    ListBox2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListBox2->setLayoutMode(QListView::Batched);
+    m_results = new QStringListModel(ListBox2);
+    ListBox2->setModel(m_results);
+    ListBox2->installEventFilter(this); // Enter opens the plant, as a click does
+    ListBox2->hide();
+
+    for (const SearchFieldInfo &field : searchFields()) {
+        if (!field.combo)
+            continue;
+        auto *combo = new QComboBox(area);
+        combo->setObjectName(QLatin1StringView(field.combo));
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setGeometry(192, FieldTops[field.number - 1], 297, 21);
+        combo->hide();
+        combo->installEventFilter(this);
+        combo->lineEdit()->installEventFilter(this);
+        m_combos[field.number - 1] = combo;
+    }
+
+    ScrollBox->setWidget(area);
+}
+
+void TPQuery::buildMenu() {
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu *file = MainMenu1->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("File1"));
+    file->menuAction()->setObjectName(QStringLiteral("File1"));
+    const auto item = [&](const char *name, const char *caption, QKeySequence key,
+                          void (TPQuery::*handler)()) {
+        QAction *action = file->addAction(QString::fromLatin1(caption));
+        action->setObjectName(QLatin1StringView(name));
+        action->setShortcut(key);
+        connect(action, &QAction::triggered, this, handler);
+        addAction(action); // shortcuts work wherever the focus is in the window
+        return action;
+    };
+    item("New1", "&New SQL file", QKeySequence(Qt::CTRL | Qt::Key_N), &TPQuery::New1Click);
+    file->addSeparator();
+    item("LoadQuery1", "&Load Query", QKeySequence(Qt::CTRL | Qt::Key_L),
+         &TPQuery::LoadQuery1Click);
+    item("SaveQuery1", "&Save Query", QKeySequence(Qt::CTRL | Qt::Key_S),
+         &TPQuery::SaveQuery1Click);
+    item("EditQuery1", "&Edit Query", QKeySequence(Qt::CTRL | Qt::Key_E),
+         &TPQuery::EditQuery1Click);
+    file->addSeparator();
+    item("PrinterSetup1", "Printer Set&up", QKeySequence(Qt::CTRL | Qt::Key_U),
+         &TPQuery::PrinterSetup1Click);
+    item("Printquery1", "&Print query", QKeySequence(Qt::CTRL | Qt::Key_P),
+         &TPQuery::Printquery1Click);
+    file->addSeparator();
+    item("Exit1", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_X), &TPQuery::Exit1Click);
+    QAction *help = MainMenu1->addAction(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("Help1"));
+    connect(help, &QAction::triggered, this, &TPQuery::Help1Click);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(MainMenu1);
+    layout->addWidget(Panel1);
+    layout->addWidget(ScrollBox, 1);
+}
+
+} // namespace florasta::query

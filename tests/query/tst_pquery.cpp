@@ -1,0 +1,695 @@
+#include "queryfixture.h"
+
+#include "query/placement.h"
+#include "query/querybuilderstate.h"
+#include "query/tdeleteqdlg.h"
+#include "query/tpolleneditdlg.h"
+#include "query/tpquery.h"
+
+#include "lang/languagetable.h"
+#include "platform/settingsstore.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolButton>
+
+using namespace florasta;
+using namespace florasta::query;
+using florasta::query::test::QueryFixture;
+
+namespace {
+
+const QStringList Fresh{QStringLiteral("SELECT * "), QStringLiteral("FROM Floratab")};
+
+template <typename T> T *child(const QObject &window, const char *name) {
+    auto *found = window.findChild<T *>(QLatin1StringView(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+QStringList entries(const TPQuery &window) {
+    const auto *model = child<QListView>(window, "ListBox2")->model();
+    QStringList names;
+    for (int row = 0; row < model->rowCount(); ++row)
+        names << model->index(row, 0).data().toString();
+    return names;
+}
+
+QStringList statementList(const TPQuery &window) {
+    const auto *list = child<QListWidget>(window, "ListBox1");
+    QStringList lines;
+    for (int row = 0; row < list->count(); ++row)
+        lines << list->item(row)->text();
+    return lines;
+}
+
+QString storedPlantField() {
+    platform::SettingsStore store;
+    store.open();
+    return store.readText(QStringLiteral("PlantField"), QStringLiteral("<absent>"));
+}
+
+} // namespace
+
+class tst_PQuery : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void languageRows();
+    void nameFieldChoice_data();
+    void nameFieldChoice();
+    void creationChecksThePlantFieldBox_data();
+    void creationChecksThePlantFieldBox();
+    void closingWritesThePlantField_data();
+    void closingWritesThePlantField();
+    void typedValueThroughTheEntryDialog();
+    void emptyEntryLeavesTheRunButtonHidden();
+    void criteriaCombos();
+    void deleteThroughTheConfirmation();
+    void editStoreAndDrop();
+    void dialogsCloseWithTheWindow();
+
+    void run_data();
+    void run();
+    void rejectedStatementKeepsTheList();
+    void missingNameFieldEmptiesTheList();
+    void longSearchCanBeStopped();
+    void chosenPlantOpensTheRecordWindow();
+
+    void saveAndLoad_data();
+    void saveAndLoad();
+    void loadLineEnds_data();
+    void loadLineEnds();
+    void unreadableFileLeavesTheStatement();
+    void printToPdf();
+
+private:
+    std::unique_ptr<TPQuery> open();
+    void runStatement(TPQuery &window, const QStringList &lines);
+
+    std::unique_ptr<QueryFixture> m_fixture;
+};
+
+void tst_PQuery::init() {
+    m_fixture = std::make_unique<QueryFixture>();
+}
+
+void tst_PQuery::cleanup() {
+    m_fixture.reset();
+}
+
+std::unique_ptr<TPQuery> tst_PQuery::open() {
+    auto window = std::make_unique<TPQuery>(*m_fixture->context);
+    window->prepareOpening();
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        qWarning("the query builder did not become active");
+    return window;
+}
+
+void tst_PQuery::runStatement(TPQuery &window, const QStringList &lines) {
+    window.composer().setLines(lines);
+    QSignalSpy finished(&window, &TPQuery::runFinished);
+    window.SpeedButton11Click();
+    QVERIFY(finished.wait(20000));
+}
+
+void tst_PQuery::languageRows() {
+    lang::LanguageTable danish;
+    danish.loadFromFile(QStringLiteral(FLORASTA_LANG_DIR "/Wlang32.45"));
+    m_fixture->context->setLanguageTable(danish);
+    auto window = std::make_unique<TPQuery>(*m_fixture->context);
+    window->prepareOpening();
+    const auto &w = *window;
+
+    // Opening rows are in place before the window shows; showing rows only once it shows.
+    QCOMPARE(child<QLabel>(w, "Label16")->text(), danish.row(427));
+    QCOMPARE(child<QLabel>(w, "Label19")->text(), danish.row(254));
+    QCOMPARE(child<QListView>(w, "ListBox2")->toolTip(), danish.row(395));
+    QCOMPARE(child<QAction>(w, "New1")->text(), QStringLiteral("&New SQL file"));
+    window->show();
+    QCOMPARE(child<QAction>(w, "New1")->text(), danish.row(276));
+    QCOMPARE(child<QAction>(w, "Exit1")->text(), danish.row(269));
+    QCOMPARE(child<QLabel>(w, "Label25")->text(), danish.row(4));
+
+    for (int field = 1; field <= 11; ++field) {
+        QCOMPARE(window->searchLabel(field)->text(), danish.row(348 + field));
+        QCOMPARE(window->searchLabel(field)->geometry().right() + 1, 178);
+        QCOMPARE(window->searchEdit(field)->toolTip(), danish.row(383 + field));
+        QCOMPARE(window->searchEdit(field)->accessibleName(), danish.row(348 + field));
+    }
+    QCOMPARE(child<QToolButton>(w, "SpeedButton11")->toolTip(), danish.row(248));
+    QCOMPARE(child<QCheckBox>(w, "CheckBox4")->accessibleName(), danish.row(381));
+
+    const std::pair<const char *, const char *> headings[] = {
+        {"Label21", "Bevel1"}, {"Label22", "Bevel7"}, {"Label18", "Bevel3"}, {"Label19", "Bevel2"}};
+    for (const auto &[label, bevel] : headings) {
+        const QLabel *l = child<QLabel>(w, label);
+        const QFrame *b = child<QFrame>(w, bevel);
+        QCOMPARE(l->x(), centredOver(b->x(), b->width(), l->width()));
+    }
+    const QLabel *label23 = child<QLabel>(w, "Label23");
+    const QToolButton *run = child<QToolButton>(w, "SpeedButton11");
+    QCOMPARE(label23->x(), run->x() + run->width() / 2 - label23->width() / 2);
+
+    // Editing changes the heading and centres it again.
+    window->SpeedButton8Click();
+    const QLabel *label19 = child<QLabel>(w, "Label19");
+    QCOMPARE(label19->text(), danish.row(255));
+    const QFrame *bevel2 = child<QFrame>(w, "Bevel2");
+    QCOMPARE(label19->x(), centredOver(bevel2->x(), bevel2->width(), label19->width()));
+}
+
+void tst_PQuery::nameFieldChoice_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("click");
+    QTest::addColumn<QString>("checked");
+    QTest::addColumn<QString>("plantField");
+
+    const QString boxes[] = {"CheckBox2", "CheckBox3", "CheckBox4"};
+    const QString values[] = {"Finname", "Botname", "Plant"};
+    for (int b = 0; b < 3; ++b) {
+        for (int c = 0; c < 3; ++c) {
+            if (b != c)
+                QTest::addRow("%s then %s", qPrintable(values[b]), qPrintable(values[c]))
+                    << values[b] << boxes[c] << boxes[c] << values[c];
+        }
+    }
+    QTest::addRow("Plant clicked off") << "Plant"
+                                       << "CheckBox4"
+                                       << "CheckBox2"
+                                       << "Finname";
+    QTest::addRow("Botname clicked off") << "Botname"
+                                         << "CheckBox3"
+                                         << "CheckBox2"
+                                         << "Finname";
+    QTest::addRow("Finname clicked off") << "Finname"
+                                         << "CheckBox2"
+                                         << "CheckBox3"
+                                         << "Botname";
+}
+
+void tst_PQuery::nameFieldChoice() {
+    QFETCH(QString, before);
+    QFETCH(QString, click);
+    QFETCH(QString, checked);
+    QFETCH(QString, plantField);
+    m_fixture->context->values().plantField = before;
+    auto window = open();
+    QTest::mouseClick(child<QCheckBox>(*window, qPrintable(click)), Qt::LeftButton);
+    for (const char *box : {"CheckBox2", "CheckBox3", "CheckBox4"})
+        QCOMPARE(child<QCheckBox>(*window, box)->isChecked(), checked == QLatin1StringView(box));
+    QCOMPARE(m_fixture->context->values().plantField, plantField);
+}
+
+void tst_PQuery::creationChecksThePlantFieldBox_data() {
+    QTest::addColumn<QString>("plantField");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("after");
+    QTest::addRow("Plant") << "Plant"
+                           << "CheckBox4"
+                           << "Plant";
+    QTest::addRow("Finname") << "Finname"
+                             << "CheckBox2"
+                             << "Finname";
+    QTest::addRow("Botname") << "Botname"
+                             << "CheckBox3"
+                             << "Botname";
+    QTest::addRow("empty") << ""
+                           << "CheckBox3"
+                           << "Botname";
+    QTest::addRow("other letter case") << "plant"
+                                       << "CheckBox3"
+                                       << "Botname";
+}
+
+void tst_PQuery::creationChecksThePlantFieldBox() {
+    QFETCH(QString, plantField);
+    QFETCH(QString, box);
+    QFETCH(QString, after);
+    m_fixture->context->values().plantField = plantField;
+    auto window = open();
+    QVERIFY(child<QCheckBox>(*window, qPrintable(box))->isChecked());
+    QCOMPARE(m_fixture->context->values().plantField, after);
+    window->close();
+    QCOMPARE(storedPlantField(), after);
+}
+
+void tst_PQuery::closingWritesThePlantField_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addRow("title bar") << "close";
+    QTest::addRow("exit button") << "SpeedButton5";
+    QTest::addRow("File, Exit") << "Exit1";
+}
+
+void tst_PQuery::closingWritesThePlantField() {
+    QFETCH(QString, how);
+    auto window = open();
+    QTest::mouseClick(child<QCheckBox>(*window, "CheckBox2"), Qt::LeftButton);
+    QCOMPARE(storedPlantField(), QStringLiteral("<absent>"));
+    if (how == QLatin1StringView("close"))
+        window->close();
+    else if (how == QLatin1StringView("SpeedButton5"))
+        child<QToolButton>(*window, "SpeedButton5")->click();
+    else
+        child<QAction>(*window, "Exit1")->trigger();
+    QVERIFY(!window->isVisible());
+    QCOMPARE(storedPlantField(), QStringLiteral("Finname"));
+}
+
+void tst_PQuery::typedValueThroughTheEntryDialog() {
+    auto window = open();
+    auto &state = QueryBuilderState::of(*m_fixture->context);
+    TPollenEditdlg &entry = state.PollenEditdlg();
+
+    QTest::mouseClick(window->searchEdit(2), Qt::LeftButton);
+    QVERIFY(entry.isVisible());
+    QCOMPARE(entry.Label1->text(), window->searchLabel(2)->text());
+    QVERIFY(!child<QToolButton>(*window, "SpeedButton11")->isVisible());
+    QTest::keyClicks(entry.Edit1, QStringLiteral("Rosa \"canina\""));
+    QTest::keyClick(entry.Edit1, Qt::Key_Return); // OK is the default button
+    QVERIFY(!entry.isVisible());
+    QCOMPARE(window->searchEdit(2)->text(), QStringLiteral("Rosa \"canina\""));
+
+    const auto *memo2 = child<QPlainTextEdit>(*window, "Memo2");
+    QVERIFY(memo2->isVisible());
+    QCOMPARE(memo2->toPlainText(),
+             QStringLiteral("WHERE Upper(Botname) LIKE Upper(\"%Rosa \"\"canina\"\"%\")"));
+    QCOMPARE(statementList(*window), Fresh + QStringList{"WHERE Upper(Botname)"});
+    child<QToolButton>(*window, "SpeedButton14")->click();
+    QVERIFY(!memo2->isVisible());
+    QVERIFY(child<QToolButton>(*window, "SpeedButton11")->isVisible());
+    QCOMPARE(statementList(*window),
+             Fresh + QStringList{"WHERE Upper(Botname) LIKE Upper(\"%Rosa \"\"canina\"\"%\")"});
+
+    runStatement(*window, window->composer().lines());
+    QCOMPARE(m_fixture->dialogs.messages(), QStringList{"No records Found"});
+}
+
+void tst_PQuery::emptyEntryLeavesTheRunButtonHidden() {
+    auto window = open();
+    TPollenEditdlg &entry = QueryBuilderState::of(*m_fixture->context).PollenEditdlg();
+    QTest::keyClick(window->searchEdit(11), Qt::Key_Return);
+    QVERIFY(entry.isVisible());
+    entry.OKBtn->click();
+    QVERIFY(!entry.isVisible());
+    QCOMPARE(window->composer().lines(), Fresh);
+    QVERIFY(child<QToolButton>(*window, "SpeedButton11")->isHidden());
+    QVERIFY(!child<QPlainTextEdit>(*window, "Memo2")->isVisible());
+}
+
+void tst_PQuery::criteriaCombos() {
+    auto window = open();
+    QComboBox *colour = window->criteriaCombo(10);
+    QTest::mouseDClick(window->searchEdit(10), Qt::LeftButton);
+    QVERIFY(colour->isVisible());
+    QVERIFY(!colour->hasFocus());
+    const int brown = colour->findText(QStringLiteral("Brown"));
+    QVERIFY(brown >= 0);
+    colour->setCurrentIndex(brown);
+    emit colour->activated(brown);
+    QVERIFY(!colour->isVisible());
+    QCOMPARE(child<QPlainTextEdit>(*window, "Memo2")->toPlainText(),
+             QStringLiteral("WHERE Upper(colour) LIKE Upper(\"Brown\")"));
+    window->SpeedButton14Click();
+
+    // Enter in the size list upper-cases the field once more; the run button stays in place.
+    QComboBox *size = window->criteriaCombo(3);
+    QTest::keyClick(window->searchEdit(3), Qt::Key_Return);
+    QVERIFY(size->isVisible());
+    size->setEditText(QStringLiteral("medium"));
+    QTest::keyClick(size, Qt::Key_Return);
+    QVERIFY(!size->isVisible());
+    QCOMPARE(child<QPlainTextEdit>(*window, "Memo2")->toPlainText(),
+             QStringLiteral("AND Upper(Upper(psize) ) LIKE Upper(\"medium\")"));
+    QVERIFY(child<QToolButton>(*window, "SpeedButton11")->isVisible());
+    window->SpeedButton1Click();
+    QCOMPARE(window->composer().lines(),
+             Fresh + QStringList{"WHERE Upper(colour) LIKE Upper(\"Brown\")"});
+
+    // Without the lists, a double-click opens the entry dialog; a search edit taking the focus
+    // hides any list still shown.
+    QTest::mouseDClick(window->searchEdit(4), Qt::LeftButton);
+    QVERIFY(window->criteriaCombo(4)->isVisible());
+    window->searchEdit(5)->setFocus();
+    QVERIFY(!window->criteriaCombo(4)->isVisible());
+    child<QCheckBox>(*window, "CheckBox1")->setChecked(false);
+    QTest::mouseDClick(window->searchEdit(4), Qt::LeftButton);
+    QVERIFY(!window->criteriaCombo(4)->isVisible());
+    QVERIFY(QueryBuilderState::of(*m_fixture->context).PollenEditdlg().isVisible());
+}
+
+void tst_PQuery::deleteThroughTheConfirmation() {
+    auto window = open();
+    window->SpeedButton8Click();
+    child<QPlainTextEdit>(*window, "Memo1")
+        ->appendPlainText(QStringLiteral("WHERE Upper(plant) LIKE Upper(\"%a%\")\n"
+                                         "AND Upper(colour) LIKE Upper(\"Brown\")"));
+    window->SpeedButton7Click();
+    auto *list = child<QListWidget>(*window, "ListBox1");
+    TDeleteqDlg &confirm = QueryBuilderState::of(*m_fixture->context).DeleteqDlg();
+
+    list->setCurrentRow(1);
+    QVERIFY(!confirm.isVisible());
+    list->setCurrentRow(2);
+    QVERIFY(confirm.isVisible());
+    QCOMPARE(confirm.Edit1->text(), QStringLiteral("WHERE Upper(plant) LIKE Upper(\"%a%\")"));
+    confirm.OKBtn->click();
+    QVERIFY(!confirm.isVisible());
+    QCOMPARE(statementList(*window),
+             Fresh + QStringList{"WHERE Upper(colour) LIKE Upper(\"Brown\")"});
+
+    list->setCurrentRow(2);
+    confirm.CancelBtn->click();
+    QCOMPARE(window->composer().lines().size(), 3);
+}
+
+void tst_PQuery::editStoreAndDrop() {
+    auto window = open();
+    auto *memo1 = child<QPlainTextEdit>(*window, "Memo1");
+    auto *list = child<QListWidget>(*window, "ListBox1");
+
+    window->SpeedButton7Click(); // Store before any edit leaves the statement
+    QCOMPARE(window->composer().lines(), Fresh);
+    QVERIFY(list->isVisible());
+
+    child<QAction>(*window, "EditQuery1")->trigger();
+    QVERIFY(memo1->isVisible());
+    QVERIFY(!list->isVisible());
+    QCOMPARE(memo1->toPlainText(), Fresh.join(QLatin1Char('\n')));
+    memo1->appendPlainText(QStringLiteral("ORDER BY Botname"));
+    window->SpeedButton6Click(); // Drop
+    QCOMPARE(window->composer().lines(), Fresh);
+    QVERIFY(list->isVisible());
+    QVERIFY(!memo1->isVisible());
+
+    window->SpeedButton8Click();
+    memo1->appendPlainText(QStringLiteral("ORDER BY Botname"));
+    window->SpeedButton7Click();
+    QCOMPARE(statementList(*window), Fresh + QStringList{"ORDER BY Botname"});
+    QCOMPARE(child<QLabel>(*window, "Label19")->text(), m_fixture->context->text(254));
+    window->SpeedButton7Click();
+    QCOMPARE(window->composer().lines(), Fresh + QStringList{"ORDER BY Botname"});
+}
+
+void tst_PQuery::dialogsCloseWithTheWindow() {
+    auto &state = QueryBuilderState::of(*m_fixture->context);
+    auto window = open();
+    QTest::mouseClick(window->searchEdit(1), Qt::LeftButton);
+    QVERIFY(state.PollenEditdlg().isVisible());
+    window->composer().setLines(Fresh + QStringList{"WHERE x"});
+    window->New1Click();
+    window->close();
+    QVERIFY(!state.PollenEditdlg().isVisible());
+    QVERIFY(!state.DeleteqDlg().isVisible());
+    window.reset();
+    // The dialogs outlive the window and serve the next one.
+    QVERIFY(state.PollenEditdlg().parent() == nullptr);
+    auto next = open();
+    QTest::mouseClick(next->searchEdit(1), Qt::LeftButton);
+    QVERIFY(state.PollenEditdlg().isVisible());
+    QCOMPARE(state.PollenEditdlg().parentWidget(), next.get());
+}
+
+void tst_PQuery::run_data() {
+    QTest::addColumn<QString>("nameBox");
+    QTest::addColumn<QStringList>("statement");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::addRow("fresh, by plant: duplicates and empty names")
+        << "CheckBox4" << Fresh << QStringList{"Clover", "Heather", "Clover", "", "Dog rose"};
+    QTest::addRow("fresh, by local name")
+        << "CheckBox2" << Fresh
+        << QStringList{"Hvidkl\u00f8ver", "Lyng", "R\u00f8dkl\u00f8ver", "Selje-pil", "Hunde-rose"};
+    QTest::addRow("brown pollen") << "CheckBox4"
+                                  << Fresh +
+                                         QStringList{"WHERE Upper(colour) LIKE Upper(\"Brown\")"}
+                                  << QStringList{"Clover", "Heather"};
+    QTest::addRow("ORDER BY kept")
+        << "CheckBox3" << Fresh + QStringList{"WHERE Botname LIKE \"%a%\"", "ORDER BY Botname DESC"}
+        << QStringList{"Trifolium pratense", "Salix caprea", "Rosa canina", "Calluna vulgaris"};
+}
+
+void tst_PQuery::run() {
+    QFETCH(QString, nameBox);
+    QFETCH(QStringList, statement);
+    QFETCH(QStringList, expected);
+    auto window = open();
+    auto *box = child<QCheckBox>(*window, qPrintable(nameBox));
+    if (!box->isChecked())
+        QTest::mouseClick(box, Qt::LeftButton);
+    runStatement(*window, statement);
+    QCOMPARE(entries(*window), expected);
+    QVERIFY(child<QListView>(*window, "ListBox2")->isVisible());
+    QVERIFY(m_fixture->dialogs.messages().isEmpty());
+
+    // A run that finds nothing hides the list and says so.
+    runStatement(*window, Fresh + QStringList{"WHERE plant LIKE \"nothing\""});
+    QVERIFY(entries(*window).isEmpty());
+    QVERIFY(!child<QListView>(*window, "ListBox2")->isVisible());
+    QCOMPARE(m_fixture->dialogs.messages(), QStringList{"No records Found"});
+}
+
+// A click on a found plant opens the record window in plant-list mode: the found names in its
+// list, the pollen table on the chosen plant by the plant field's index.
+void tst_PQuery::chosenPlantOpensTheRecordWindow() {
+    auto window = open();
+    auto *box = child<QCheckBox>(*window, "CheckBox2");
+    if (!box->isChecked())
+        QTest::mouseClick(box, Qt::LeftButton);
+    runStatement(*window, Fresh);
+    auto *list = child<QListView>(*window, "ListBox2");
+    list->setCurrentIndex(list->model()->index(1, 0)); // "Lyng", the heather
+
+    QStringList listed;
+    QString shownPlant;
+    bool shown = false;
+    m_fixture->dialogs.modal = [&](QDialog *dialog) {
+        shown = dialog->objectName() == QLatin1String("Pollen");
+        if (auto *names = dialog->findChild<QListWidget *>(QStringLiteral("ListBox10")))
+            for (int i = 0; i < names->count(); ++i)
+                listed << names->item(i)->text();
+        shownPlant = m_fixture->context->dataModule().Florasta().fieldByName("plant")->asString();
+        return 0;
+    };
+    window->ListBox2Click();
+    QVERIFY(shown);
+    QCOMPARE(listed, entries(*window));
+    QCOMPARE(shownPlant, QStringLiteral("Heather"));
+    QVERIFY(m_fixture->dialogs.messages().isEmpty());
+}
+
+void tst_PQuery::rejectedStatementKeepsTheList() {
+    auto window = open();
+    runStatement(*window, Fresh);
+    const QStringList before = entries(*window);
+    runStatement(*window, Fresh + QStringList{"WHERE Upper(nosuchfield) LIKE Upper(\"x\")"});
+    QCOMPARE(m_fixture->dialogs.messages().size(), 1);
+    const QString message = m_fixture->dialogs.messages().constFirst();
+    QVERIFY2(message.startsWith(QStringLiteral("Whops something went wrong\n\n")),
+             qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("nosuchfield")), qPrintable(message));
+    QCOMPARE(entries(*window), before);
+    QVERIFY(child<QListView>(*window, "ListBox2")->isVisible());
+
+    // An empty statement runs nothing.
+    m_fixture->dialogs.shown.clear();
+    window->composer().setLines({});
+    window->SpeedButton11Click();
+    QVERIFY(!window->isRunning());
+    QVERIFY(m_fixture->dialogs.shown.isEmpty());
+}
+
+void tst_PQuery::missingNameFieldEmptiesTheList() {
+    auto window = open();
+    runStatement(*window, Fresh);
+    runStatement(*window, {QStringLiteral("SELECT Botname FROM Floratab")});
+    QCOMPARE(m_fixture->dialogs.messages().size(), 1);
+    QVERIFY(m_fixture->dialogs.messages().constFirst().contains(QStringLiteral("Plant")));
+    QVERIFY(entries(*window).isEmpty());
+    QVERIFY(child<QListView>(*window, "ListBox2")->isVisible());
+}
+
+void tst_PQuery::longSearchCanBeStopped() {
+    auto window = open();
+    runStatement(*window, Fresh);
+    const QStringList before = entries(*window);
+    // Five copies of the atlas joined give 3,125 rows per plant row: enough to stop midway.
+    window->composer().setLines(
+        {QStringLiteral("SELECT a.plant AS Plant FROM Floratab a, Floratab b, Floratab c, "
+                        "Floratab d, Floratab e, Floratab f, Floratab g, Floratab h")});
+    QSignalSpy finished(window.get(), &TPQuery::runFinished);
+    window->SpeedButton11Click();
+    QVERIFY(window->isRunning());
+    QVERIFY(!child<QToolButton>(*window, "SpeedButton11")->isVisible());
+    QVERIFY(child<QToolButton>(*window, "StopButton")->isVisible());
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    QVERIFY(finished.count() == 1 || finished.wait(20000));
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->isRunning());
+    QCOMPARE(entries(*window), before);
+    QVERIFY(m_fixture->dialogs.messages().isEmpty());
+    QVERIFY(child<QToolButton>(*window, "SpeedButton11")->isVisible());
+}
+
+void tst_PQuery::saveAndLoad_data() {
+    QTest::addColumn<QStringList>("statement");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("file");
+    QTest::addRow("fresh, trailing blank kept") << Fresh << "fresh.SQL"
+                                                << "fresh.SQL";
+    QTest::addRow("no extension typed")
+        << Fresh + QStringList{"WHERE Upper(colour) LIKE Upper(\"Brown\")", "", "ORDER BY plant"}
+        << "brown"
+        << "brown.SQL";
+    QTest::addRow("empty statement") << QStringList{} << "empty.SQL"
+                                     << "empty.SQL";
+    QTest::addRow("characters of the code page")
+        << Fresh + QStringList{"WHERE Upper(Finname) LIKE Upper(\"%kl\u00f8ver \u00b5m%\")"}
+        << "klover.sql"
+        << "klover.sql";
+}
+
+void tst_PQuery::saveAndLoad() {
+    QFETCH(QStringList, statement);
+    QFETCH(QString, typed);
+    QFETCH(QString, file);
+    auto window = open();
+    const QString sql = m_fixture->programDir() + QStringLiteral("sql/");
+    window->composer().setLines(statement);
+    m_fixture->dialogs.files.enqueue(sql + typed);
+    child<QAction>(*window, "SaveQuery1")->trigger();
+    const auto request = m_fixture->dialogs.shown.constLast().request;
+    QCOMPARE(request.title, QStringLiteral("Save sql"));
+    QCOMPARE(request.directory, m_fixture->programDir() + QStringLiteral("sql"));
+    QCOMPARE(request.defaultSuffix, QStringLiteral("SQL"));
+    QCOMPARE(request.filter, QStringLiteral("Query files SQL(*.SQL)|*.SQL"));
+    QVERIFY(QFile::exists(sql + file));
+    QFile saved(sql + file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    QCOMPARE(bytes.count("\r\n"), statement.size());
+
+    window->New1Click();
+    m_fixture->dialogs.files.enqueue(sql + file);
+    window->SpeedButton10Click();
+    QCOMPARE(m_fixture->dialogs.shown.constLast().request.title, QStringLiteral("Load Sql"));
+    QCOMPARE(m_fixture->dialogs.shown.constLast().request.fileName, sql + file);
+    QCOMPARE(window->composer().lines(), statement);
+    QCOMPARE(statementList(*window), statement);
+    QVERIFY(m_fixture->dialogs.messages().isEmpty());
+}
+
+void tst_PQuery::loadLineEnds_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    const QStringList two{"SELECT * ", "FROM Floratab"};
+    QTest::addRow("CR LF") << QByteArray("SELECT * \r\nFROM Floratab\r\n") << two;
+    QTest::addRow("CR") << QByteArray("SELECT * \rFROM Floratab\r") << two;
+    QTest::addRow("LF") << QByteArray("SELECT * \nFROM Floratab\n") << two;
+    QTest::addRow("last line without an end") << QByteArray("SELECT * \r\nFROM Floratab") << two;
+    QTest::addRow("one line") << QByteArray("SELECT * FROM Floratab")
+                              << QStringList{"SELECT * FROM Floratab"};
+    QTest::addRow("empty file") << QByteArray() << QStringList{};
+    QTest::addRow("Windows-1252") << QByteArray("WHERE x LIKE \"\xe6\xf8\xe5\"\r\n")
+                                  << QStringList{"WHERE x LIKE \"\u00e6\u00f8\u00e5\""};
+}
+
+void tst_PQuery::loadLineEnds() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    const QString path = m_fixture->programDir() + QStringLiteral("sql/test.SQL");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    auto window = open();
+    m_fixture->dialogs.files.enqueue(path);
+    child<QAction>(*window, "LoadQuery1")->trigger();
+    QCOMPARE(window->composer().lines(), lines);
+}
+
+void tst_PQuery::unreadableFileLeavesTheStatement() {
+    auto window = open();
+    const QStringList statement = Fresh + QStringList{"WHERE Upper(plant) LIKE Upper(\"%a%\")"};
+    window->composer().setLines(statement);
+    m_fixture->dialogs.files.enqueue(m_fixture->programDir() + QStringLiteral("sql/missing"));
+    window->SpeedButton10Click();
+    QCOMPARE(m_fixture->dialogs.messages().size(), 1);
+    QVERIFY(m_fixture->dialogs.messages().constFirst().contains(QStringLiteral("missing.SQL")));
+    QCOMPARE(window->composer().lines(), statement);
+
+    // Saving where no folder exists reports it and changes nothing either.
+    m_fixture->dialogs.files.enqueue(m_fixture->programDir() + QStringLiteral("nofolder/a.SQL"));
+    window->SpeedButton9Click();
+    QCOMPARE(m_fixture->dialogs.messages().size(), 2);
+    QCOMPARE(window->composer().lines(), statement);
+}
+
+void tst_PQuery::printToPdf() {
+    auto window = open();
+    runStatement(*window, Fresh + QStringList{"WHERE Upper(colour) LIKE Upper(\"Brown\")"});
+    const QString pdf = m_fixture->programDir() + QStringLiteral("query.pdf");
+    bool printToFileTicked = false;
+    m_fixture->dialogs.modal = [&](QDialog *dialog) {
+        auto *print = qobject_cast<QPrintDialog *>(dialog);
+        if (!print)
+            return int(QDialog::Rejected);
+        printToFileTicked = print->testOption(QAbstractPrintDialog::PrintToFile) &&
+                            !print->printer()->outputFileName().isEmpty();
+        print->printer()->setOutputFileName(pdf);
+        return int(QDialog::Accepted);
+    };
+    child<QAction>(*window, "Printquery1")->trigger();
+    QVERIFY(printToFileTicked);
+    QVERIFY(m_fixture->dialogs.messages().isEmpty());
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith("%PDF"));
+
+    // The page holds the statement, line by line, and the result list shown beneath it.
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QProcess extract;
+    extract.start(pdftotext, {pdf, QStringLiteral("-")});
+    QVERIFY(extract.waitForFinished(20000));
+    QCOMPARE(extract.exitCode(), 0);
+    const QStringList printed =
+        QString::fromUtf8(extract.readAllStandardOutput()).split(QLatin1Char('\n'));
+    QStringList lines;
+    for (const QString &line : printed)
+        if (!line.trimmed().isEmpty())
+            lines << line.simplified();
+    QStringList expected;
+    for (const QString &line : window->composer().lines())
+        expected << line.simplified();
+    const QStringList names = entries(*window);
+    QVERIFY(!names.isEmpty());
+    expected << names;
+    // The page's number stands at its foot.
+    QCOMPARE(lines, expected << QStringLiteral("1"));
+}
+
+QTEST_MAIN(tst_PQuery)
+#include "tst_pquery.moc"
