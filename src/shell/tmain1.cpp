@@ -196,6 +196,10 @@ void TMain1::buildClientArea() {
     Sprog1->setGeometry(272, 40 - ToolBarHeight, 105, 68);
     Sprog1->setUniformItemSizes(true);
     Sprog1->hide();
+    // As the pick list: a click chooses, and so does Enter after the arrow keys.
+    const auto choose = [this] { platform::guarded(this, [this] { Sprog1Click(); }); };
+    connect(Sprog1, &QListWidget::itemClicked, this, choose);
+    connect(Sprog1, &QListWidget::activated, this, choose);
 
     langnames = new QListWidget(Image1);
     langnames->setObjectName(QStringLiteral("langnames"));

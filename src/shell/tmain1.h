@@ -44,15 +44,15 @@ public slots:
     void Exit2Click();
     // Opens the record window on the table's current record.
     void Edit1Click();
-    // Commands whose windows arrive with later work; their items are in place already.
     void Search1Click();
-    void Change1Click() {}
-    void Picturepath1Click() {}
-    void Plantfield1Click() {}
-    void Language1Click() {}
-    void Newdatabase1Click() {}
-    void Contents1Click() {}
-    void About1Click() {}
+    void Change1Click();
+    void Picturepath1Click();
+    void Plantfield1Click();
+    void Language1Click();
+    void Sprog1Click();
+    void Newdatabase1Click();
+    void Contents1Click();
+    void About1Click();
 
 signals:
     // The window closed for good: the program ends, whatever other windows are open.
@@ -80,6 +80,9 @@ private:
     BackgroundImage *Image1 = nullptr;
     QListWidget *Sprog1 = nullptr;
     QListWidget *langnames = nullptr;
+
+    void hidePickList();
+    bool m_picking = false; // Sprog1 shows the pick list, not the Language table
 };
 
 } // namespace florasta::shell

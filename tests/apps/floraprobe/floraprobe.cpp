@@ -1,0 +1,135 @@
+// A test-only plug-in that the real floraview loads through QT_QPA_GENERIC_PLUGINS, so a test can
+// work the program's menu as a user would and read what it shows, in a process of its own. It
+// knows the program only by the objectNames of its window and controls.
+//
+// FLORASTA_PROBE_SCRIPT: steps separated by ";", run once the main window is shown:
+//   dump:<label>      writes "[<label>]" and one "<item>=<caption>" line per named menu item
+//   language:<name>   opens the language pick list, moves to <name> and presses Enter
+//   empty             runs the empty-table command and answers Yes
+//   quit              closes the main window
+// FLORASTA_PROBE_OUT: the file the dumps, and any unexpected message box, are appended to.
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QGenericPlugin>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+class Driver : public QObject {
+    Q_OBJECT
+
+public:
+    Driver() { QMetaObject::invokeMethod(this, &Driver::start, Qt::QueuedConnection); }
+
+private:
+    void start() {
+        // Two timers: a timer does not fire again while its own slot runs, and the empty
+        // step waits in the confirmation box's event loop until the other one answers it.
+        auto *answer = new QTimer(this);
+        connect(answer, &QTimer::timeout, this, &Driver::answerBoxes);
+        answer->start(50);
+        auto *poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [this, poll] {
+            if (QWidget *main = mainWindow(); main && main->isVisible()) {
+                poll->stop();
+                run(main);
+            }
+        });
+        poll->start(50);
+    }
+
+    static QWidget *mainWindow() {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("Main1"))
+                return w;
+        return nullptr;
+    }
+
+    void run(QWidget *main) {
+        const QStringList steps =
+            qEnvironmentVariable("FLORASTA_PROBE_SCRIPT").split(u';', Qt::SkipEmptyParts);
+        for (const QString &step : steps) {
+            const QString arg = step.section(u':', 1);
+            if (step.startsWith(QLatin1String("dump:")))
+                dump(main, arg);
+            else if (step.startsWith(QLatin1String("language:")))
+                chooseLanguage(main, arg);
+            else if (step == QLatin1String("empty")) {
+                m_answerYes = true;
+                trigger(main, "Newdatabase1");
+                m_answerYes = false;
+            } else if (step == QLatin1String("quit"))
+                main->close();
+        }
+    }
+
+    static void trigger(QWidget *main, const char *item) {
+        if (auto *action = main->findChild<QAction *>(QLatin1String(item)))
+            action->trigger();
+        else
+            write(QStringLiteral("missing item %1\n").arg(QLatin1String(item)));
+    }
+
+    static void chooseLanguage(QWidget *main, const QString &name) {
+        trigger(main, "Language1");
+        auto *list = main->findChild<QListWidget *>(QStringLiteral("Sprog1"));
+        const auto found =
+            list ? list->findItems(name, Qt::MatchExactly) : QList<QListWidgetItem *>();
+        if (found.isEmpty()) {
+            write(QStringLiteral("no language %1\n").arg(name));
+            return;
+        }
+        list->setCurrentItem(found.first());
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(list, &press);
+    }
+
+    static void dump(QWidget *main, const QString &label) {
+        QString text = QStringLiteral("[%1]\n").arg(label);
+        for (QAction *action : main->findChildren<QAction *>())
+            if (!action->objectName().isEmpty() &&
+                !action->objectName().startsWith(QLatin1String("qt_")))
+                text += action->objectName() + u'=' + action->text() + u'\n';
+        write(text);
+    }
+
+    // Answers the confirmation the script expects with Yes; any other box is written down and
+    // closed, so a failure shows in the test instead of hanging the program.
+    void answerBoxes() {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        if (m_answerYes && box->button(QMessageBox::Yes)) {
+            box->button(QMessageBox::Yes)->click();
+            return;
+        }
+        write(QStringLiteral("message: %1\n").arg(box->text()));
+        box->done(0);
+    }
+
+    static void write(const QString &text) {
+        QFile out(qEnvironmentVariable("FLORASTA_PROBE_OUT"));
+        if (out.open(QIODevice::Append))
+            out.write(text.toUtf8());
+    }
+
+    bool m_answerYes = false;
+};
+
+} // namespace
+
+class FloraProbe : public QGenericPlugin {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "floraprobe.json")
+
+public:
+    QObject *create(const QString &, const QString &) override { return new Driver; }
+};
+
+#include "floraprobe.moc"

@@ -1,0 +1,141 @@
+#include "engine/session.h"
+#include "engine/table.h"
+#include "platform/ansitext.h"
+#include "platform/registry.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace florasta;
+using platform::Registry;
+using platform::RootKey;
+
+namespace {
+
+const QString InitKey = QStringLiteral("SOFTWARE\\Torvik Vardel\\Florasta\\2.0\\Init");
+const QString ProgramDir = QFileInfo(QStringLiteral(FLORAVIEW_EXE)).absolutePath() + u'/';
+
+// The menu captions of each "[label]" block the probe wrote, by item name.
+QHash<QString, QHash<QString, QString>> readDumps(const QString &file, QStringList &other) {
+    QHash<QString, QHash<QString, QString>> dumps;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return dumps;
+    QString label;
+    for (const QString &line : QString::fromUtf8(in.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith(u'[') && line.endsWith(u']'))
+            label = line.mid(1, line.size() - 2);
+        else if (!label.isEmpty() && line.contains(u'='))
+            dumps[label][line.section(u'=', 0, 0)] = line.section(u'=', 1);
+        else
+            other << line;
+    }
+    return dumps;
+}
+
+} // namespace
+
+// The real floraview, worked through its menu by the probe plug-in in a process of its own,
+// on a registry folder and an atlas copy of the test's own.
+class TstProgramCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        m_registry = std::make_unique<QTemporaryDir>();
+        m_data = std::make_unique<QTemporaryDir>();
+        m_out = m_data->filePath(QStringLiteral("probe.txt"));
+        m_atlas = m_data->filePath(QStringLiteral("Floratab.db"));
+        QVERIFY(QFile::copy(QStringLiteral(SAMPLE_ATLAS), m_atlas));
+        QFile::setPermissions(m_atlas, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        Registry reg(RootKey::LocalMachine, m_registry->path());
+        QVERIFY(reg.openKey(InitKey, true));
+        reg.writeString(QStringLiteral("Maindatadir"), m_data->path() + u'/');
+        reg.writeString(QStringLiteral("LangFile"), ProgramDir + QStringLiteral("Wlang32.44"));
+        reg.writeString(QStringLiteral("Country"), QStringLiteral("44"));
+    }
+
+    void languageSwitchLastsAndTheAtlasCanBeEmptied() {
+        const QString danishFile = ProgramDir + QStringLiteral("Wlang32.45");
+        const QStringList danish = platform::readAnsiLines(danishFile);
+        const QByteArray atlas = fileBytes(m_atlas);
+
+        runFloraview(QStringLiteral("dump:before;language:Dansk;dump:after;empty;quit"));
+        QStringList other;
+        auto dumps = readDumps(m_out, other);
+        QCOMPARE(other, QStringList());
+        QCOMPARE(dumps[QStringLiteral("before")][QStringLiteral("File1")], QStringLiteral("File"));
+        QCOMPARE(dumps[QStringLiteral("after")][QStringLiteral("File1")], danish.at(2));
+        QCOMPARE(dumps[QStringLiteral("after")][QStringLiteral("Config1")], danish.at(74));
+        QCOMPARE(dumps[QStringLiteral("after")][QStringLiteral("Change1")],
+                 QStringLiteral("Change"));
+        QCOMPARE(setting(QStringLiteral("LangFile")), danishFile);
+        QCOMPARE(setting(QStringLiteral("Country")), QStringLiteral("45"));
+
+        QCOMPARE(recordCount(), 0);
+        QCOMPARE(fileBytes(m_atlas + QStringLiteral(".bak")), atlas);
+
+        QFile::remove(m_out);
+        runFloraview(QStringLiteral("dump:start;quit"));
+        dumps = readDumps(m_out, other);
+        QCOMPARE(other, QStringList());
+        QCOMPARE(dumps[QStringLiteral("start")][QStringLiteral("File1")], danish.at(2));
+    }
+
+private:
+    void runFloraview(const QString &script) {
+        QProcess floraview;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("FLORASTA_REGISTRY_DIR"), m_registry->path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(PROBE_PLUGIN_DIR));
+        env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("floraprobe"));
+        env.insert(QStringLiteral("FLORASTA_PROBE_SCRIPT"), script);
+        env.insert(QStringLiteral("FLORASTA_PROBE_OUT"), m_out);
+        floraview.setProcessEnvironment(env);
+        floraview.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        floraview.start(QStringLiteral(FLORAVIEW_EXE), {});
+        QVERIFY(floraview.waitForStarted());
+        if (!floraview.waitForFinished(30000)) {
+            floraview.kill();
+            floraview.waitForFinished();
+            QFAIL("floraview did not finish its script");
+        }
+        QCOMPARE(floraview.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(floraview.exitCode(), 0);
+    }
+
+    QString setting(const QString &name) const {
+        Registry reg(RootKey::LocalMachine, m_registry->path());
+        if (!reg.openKey(InitKey, false, Registry::Access::Read))
+            return {};
+        return reg.readString(name);
+    }
+
+    int recordCount() const {
+        engine::Session session(m_data->filePath(QStringLiteral("check.cfg")));
+        engine::Table table(session);
+        table.setDatabaseName(m_data->path());
+        table.setTableName(QStringLiteral("Floratab.db"));
+        table.open();
+        int records = 0;
+        for (table.first(); !table.eof(); table.next())
+            ++records;
+        return records;
+    }
+
+    static QByteArray fileBytes(const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    }
+
+    std::unique_ptr<QTemporaryDir> m_registry;
+    std::unique_ptr<QTemporaryDir> m_data;
+    QString m_out;
+    QString m_atlas;
+};
+
+QTEST_GUILESS_MAIN(TstProgramCommands)
+#include "tst_programcommands.moc"
