@@ -299,6 +299,30 @@ private slots:
         help->close();
     }
 
+    // A command that fails is reported, and the menus go on working: here the record window
+    // cannot open an atlas that is not there (a fresh program folder holds none), then Exit is
+    // chosen from the menu by keyboard.
+    void failingCommandLeavesTheMenusWorking() {
+        platform::ScriptedDialogs dialogs;
+        TMain1 main(*m_context);
+        data::TDataModule1 module(*m_session);
+        m_context->setDataModule(&module);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+        main.findChild<QAction *>(QStringLiteral("Edit1"))->trigger();
+        QCOMPARE(dialogs.messages().size(), 1);
+        QVERIFY(dialogs.messages().constFirst().startsWith(QStringLiteral("Table not found")));
+
+        auto *file = main.findChild<QMenu *>(QStringLiteral("File1"));
+        file->popup(main.mapToGlobal(QPoint(0, 0)));
+        QVERIFY(QTest::qWaitForWindowExposed(file));
+        QTest::keyClick(file, Qt::Key_Down);
+        QTest::keyClick(file, Qt::Key_Return);
+        QTRY_VERIFY(!main.isVisible());
+        m_context->setDataModule(nullptr);
+    }
+
     // Closing the main window ends the program even with the help window open.
     void closingTheMainWindowClosesHelp() {
         writeHelpPages();
