@@ -4,8 +4,12 @@
 
 #include "atlasfixture.h"
 
+#include "dbwidgets/dbimage.h"
 #include "engine/graphiccodec.h"
+#include "engine/session.h"
+#include "engine/table.h"
 #include "records/picturecodec.h"
+#include "records/picturepage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -73,6 +77,28 @@ struct ScratchAtlas {
     QTemporaryDir dir;
 };
 
+engine::Session &session() {
+    static engine::Session instance(QDir::tempPath() + QStringLiteral("/florasta-bench.cfg"));
+    return instance;
+}
+
+// The pollen page of the record window, shown, over the scratch atlas's first record.
+struct ShownPage {
+    explicit ShownPage(const QString &directory)
+        : table(session())
+        , page(records::PictureKind::Pollen) {
+        table.setDatabaseName(directory);
+        table.setTableName(QStringLiteral("Floratab.db"));
+        table.open();
+        page.setTable(&table);
+        page.resize(615, 400);
+        page.show();
+        QApplication::processEvents();
+    }
+    engine::Table table;
+    records::PicturePage page;
+};
+
 QImage decode(const QString &path) {
     QImageReader reader(path);
     QImage image = reader.read();
@@ -125,6 +151,26 @@ void BM_LoadBaselineOnePass(benchmark::State &state) {
         writer.write(records::encodePictureValue(decode(photo)));
 }
 
+// What the load button does once the file is chosen: read, store in the field, post.
+void BM_PageLoadAndPost(benchmark::State &state) {
+    const QString photo = photoPath();
+    ScratchAtlas atlas;
+    ShownPage shown(atlas.dir.path());
+    for (auto _ : state)
+        shown.page.loadFile(photo);
+}
+
+// The same, then the page painted: the image reads the posted picture back and draws it.
+void BM_PageLoadPostAndPaint(benchmark::State &state) {
+    const QString photo = photoPath();
+    ScratchAtlas atlas;
+    ShownPage shown(atlas.dir.path());
+    for (auto _ : state) {
+        shown.page.loadFile(photo);
+        shown.page.image()->repaint();
+    }
+}
+
 void BM_EncodeQtBitmap(benchmark::State &state) {
     const QImage image = decode(photoPath());
     for (auto _ : state)
@@ -143,6 +189,8 @@ BENCHMARK(BM_EncodeQtBitmap)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EncodeOnePass)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadBaselineQtBitmap)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadBaselineOnePass)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PageLoadAndPost)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PageLoadPostAndPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
