@@ -48,8 +48,11 @@ void WindowPlacement::save() {
     if (!reg.openKey(keyPath(), true))
         return;
     try {
+        // Geometry and state belong together: one locked read-modify-write of the file.
+        Registry::Update update(reg);
         reg.writeBinary(QLatin1String(GeometryValue), m_window->saveGeometry());
         reg.writeDWord(QLatin1String(StateValue), quint32(m_window->windowState().toInt()));
+        update.commit();
     } catch (const RegistryError &) {
     }
 }
