@@ -44,7 +44,8 @@ QStringList DBComboBox::items() const {
 
 void DBComboBox::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_Escape && m_binding.isModified()) {
-        m_binding.reset();
+        // Showing the stored value again reads the record, which can fail.
+        platform::guarded(this, [this] { m_binding.reset(); });
         return;
     }
     QComboBox::keyPressEvent(event);

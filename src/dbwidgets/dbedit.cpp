@@ -33,7 +33,8 @@ int DBEdit::effectiveLimit() const {
 
 void DBEdit::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_Escape && m_binding.isModified()) {
-        m_binding.reset();
+        // Showing the stored value again reads the record, which can fail.
+        platform::guarded(this, [this] { m_binding.reset(); });
         selectAll();
         return;
     }

@@ -22,7 +22,8 @@ DBMemo::DBMemo(QWidget *parent)
 
 void DBMemo::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_Escape && m_binding.isModified()) {
-        m_binding.reset();
+        // Showing the stored value again reads the record, which can fail.
+        platform::guarded(this, [this] { m_binding.reset(); });
         return;
     }
     QPlainTextEdit::keyPressEvent(event);

@@ -11,15 +11,6 @@ namespace {
 
 const QString Driver = QStringLiteral("PARADOX");
 
-bool aliasAlreadyOn(const engine::Session &session, const QString &alias, const QString &dir) {
-    try {
-        return session.isAlias(alias) && session.aliasPath(alias) == dir &&
-               session.aliasDriver(alias).compare(Driver, Qt::CaseInsensitive) == 0;
-    } catch (const engine::EngineError &) {
-        return false; // an unreadable file is written anew below
-    }
-}
-
 } // namespace
 
 void TMain1::Init_DataBase() {
@@ -38,12 +29,9 @@ void TMain1::Init_DataBase() {
         }
     }
     session.setConfigMode(Session::AllModes);
-    // A start on the same data directory as last time would write the file unchanged: one
-    // fsync of the configuration file saved on every start.
-    if (aliasAlreadyOn(session, alias, dataDir))
-        return;
     // Absent at the first start, present ever after: either way it is made anew on the
-    // current data directory.
+    // current data directory. The save leaves a file it would not change untouched, so an
+    // ordinary start costs no write.
     try {
         session.deleteAlias(alias);
     } catch (const engine::EngineError &) {
