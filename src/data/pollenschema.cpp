@@ -229,16 +229,6 @@ QStringList pollenTableDdl() {
     return ddl;
 }
 
-QString indexForPlantField(const QString &plantField) {
-    if (sameName(plantField, "Plant"))
-        return QStringLiteral("Plante");
-    if (sameName(plantField, "Finname"))
-        return QStringLiteral("Local");
-    if (sameName(plantField, "Botname"))
-        return QStringLiteral("Latin");
-    return QString();
-}
-
 QStringList checkPollenSchema(engine::Connection &db) {
     QString table;
     QString tableSql;

@@ -47,10 +47,6 @@ std::span<const PollenIndex> pollenIndexes();
 // CREATE TABLE followed by the three CREATE INDEX statements.
 QStringList pollenTableDdl();
 
-// The index on the column that a plant field names: "Plant" -> "Plante", "Finname" -> "Local",
-// "Botname" -> "Latin", letter case ignored. Empty for any other value.
-QString indexForPlantField(const QString &plantField);
-
 // Compares the pollen table of an open database with the one above and lists the differences in
 // words ("column \"colour\" has type TEXT where VARCHAR(60) is expected"); empty when they agree.
 // Raises florasta::Error when the database cannot be read at all.

@@ -2,7 +2,7 @@
 
 #include "app/programcontext.h"
 #include "data/datamodule.h"
-#include "data/pollenschema.h"
+#include "records/plantlistjump.h"
 #include "records/tpollen.h"
 
 namespace florasta::query {
@@ -12,13 +12,10 @@ void openPlantRecord(app::ProgramContext &context, QWidget *parent, const QStrin
     records::showRecordWindowWithPlants(
         context, names,
         [&] {
-            engine::Table &table = context.dataModule().Florasta();
-            context.dataModule().openFlorasta();
-            const QString index = data::indexForPlantField(context.values().plantField);
-            if (!index.isEmpty())
-                table.setIndexName(index);
-            table.edit();
-            table.findKey(name);
+            data::TDataModule1 &module = context.dataModule();
+            module.openFlorasta();
+            // A name no record has leaves the table where the search left it.
+            records::PlantListJump(module.Florasta()).jump(context.values().plantField, name);
             beforeShow();
         },
         parent);

@@ -2,18 +2,31 @@
 
 #include "tdeleteqdlg.h"
 #include "tpolleneditdlg.h"
-#include "tpquery.h"
 
 #include "app/programcontext.h"
 #include "platform/error.h"
 
 #include <QPrinter>
+#include <QWindow>
 
 namespace florasta::query {
 
+namespace {
+
+// A modal window blocks every other window but those it stands for: its children and the
+// windows it is the transient parent of. The transient parent also keeps the dialog above it,
+// and unlike a parent it owns nothing.
+void standOver(QDialog *dialog, QWidget *window) {
+    dialog->hide();
+    dialog->winId();
+    dialog->windowHandle()->setTransientParent(window ? window->windowHandle() : nullptr);
+}
+
+} // namespace
+
 QueryBuilderState::QueryBuilderState()
-    : m_pollenEditdlg(std::make_unique<TPollenEditdlg>(*this))
-    , m_deleteqDlg(std::make_unique<TDeleteqDlg>(*this)) {
+    : m_pollenEditdlg(std::make_unique<TPollenEditdlg>())
+    , m_deleteqDlg(std::make_unique<TDeleteqDlg>()) {
     setObjectName(QStringLiteral("QueryBuilderState"));
 }
 
@@ -32,29 +45,18 @@ QPrinter &QueryBuilderState::printer() {
     return *m_printer;
 }
 
-TPQuery *QueryBuilderState::window() const {
-    return m_window;
-}
-
-void QueryBuilderState::attach(TPQuery *window) {
+void QueryBuilderState::attach(QWidget *window) {
     m_window = window;
-    // A modal window blocks every top-level window that is not its child, so the modeless
-    // dialogs become its children while it is open.
-    for (QDialog *dialog : {static_cast<QDialog *>(m_pollenEditdlg.get()),
-                            static_cast<QDialog *>(m_deleteqDlg.get())}) {
-        dialog->hide();
-        dialog->setParent(window, dialog->windowFlags());
-    }
+    window->winId();
+    standOver(m_pollenEditdlg.get(), window);
+    standOver(m_deleteqDlg.get(), window);
 }
 
-void QueryBuilderState::detach(TPQuery *window) {
+void QueryBuilderState::detach(QWidget *window) {
     if (m_window != window)
         return;
-    for (QDialog *dialog : {static_cast<QDialog *>(m_pollenEditdlg.get()),
-                            static_cast<QDialog *>(m_deleteqDlg.get())}) {
-        dialog->hide();
-        dialog->setParent(nullptr, dialog->windowFlags());
-    }
+    standOver(m_pollenEditdlg.get(), nullptr);
+    standOver(m_deleteqDlg.get(), nullptr);
     m_window = nullptr;
 }
 

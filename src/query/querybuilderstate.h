@@ -3,11 +3,11 @@
 #include "composition.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <memory>
 
 class QPrinter;
+class QWidget;
 
 namespace florasta::app {
 class ProgramContext;
@@ -17,11 +17,10 @@ namespace florasta::query {
 
 class TDeleteqDlg;
 class TPollenEditdlg;
-class TPQuery;
 
 // What the query builder keeps for the whole run: the composition state, the entry dialog and
-// the delete confirmation, and the printer the user set up. The program context owns it; the
-// dialogs act on the query builder window open at the moment, if any.
+// the delete confirmation, and the printer the user set up. The program context owns it, and it
+// alone owns the dialogs; the query builder window open at the moment follows their signals.
 class QueryBuilderState : public QObject {
     Q_OBJECT
 
@@ -38,16 +37,15 @@ public:
     // Made on first use: finding the printers can take a while.
     QPrinter &printer();
 
-    TPQuery *window() const;
     // The dialogs stand over `window` while it is open and close with it.
-    void attach(TPQuery *window);
-    void detach(TPQuery *window);
+    void attach(QWidget *window);
+    void detach(QWidget *window);
 
 private:
     std::unique_ptr<TPollenEditdlg> m_pollenEditdlg;
     std::unique_ptr<TDeleteqDlg> m_deleteqDlg;
     std::unique_ptr<QPrinter> m_printer;
-    QPointer<TPQuery> m_window;
+    QWidget *m_window = nullptr;
 };
 
 // The program start's step: the lasting state joins the program context.

@@ -1,35 +1,44 @@
 #include "searchfields.h"
 
+#include "data/characteristics.h"
+
+#include <array>
+
 namespace florasta::query {
 
 namespace {
 
-constexpr SearchFieldInfo Fields[] = {
-    {1, 349, "Plant Name", 384, "Click twice for Search on Latin Name of Plant", nullptr},
-    {2, 350, "Botanic Name", 385, "Click twice for Search on Local Name Of Plant", nullptr},
-    {3, 351, "Size of Pollen", 386, "Click twice for Search on Size of Pollen", "ComboBox1"},
-    {4, 352, "Shape", 387, "Click twice for Search on Shape of Pollen", "ComboBox2"},
-    {5, 353, "Apertures", 388, "Click twice for Search on Apertures on Pollen", "ComboBox3"},
-    {6, 354, "Type", 389, "Click twice for Search on Type of Pollen", "ComboBox4"},
-    {7, 355, "Surface", 390, "Click twice for Search on Surface of Pollen", "ComboBox5"},
-    {8, 356, "Exine", 391, "Click twice for Search on Exine of Pollen", "ComBoBox6"},
-    {9, 357, "Structure", 392, "Click twice for Search on Structure of Pollen", "ComboBox7"},
-    {10, 358, "Colour", 393, "Click twice for Search on Colour of Pollen", "ComboBox8"},
-    {11, 359, "Comments", 394, "Click twice for Search on Comments", nullptr},
-};
+// The fields around the characteristics: two names before them, the comments after.
+constexpr SearchFieldInfo PlantName{1, 349, 384, nullptr};
+constexpr SearchFieldInfo BotanicName{2, 350, 385, nullptr};
+constexpr SearchFieldInfo Comments{CommentsField, 359, 394, nullptr};
 
 } // namespace
 
 std::span<const SearchFieldInfo> searchFields() {
-    return Fields;
+    static const std::array<SearchFieldInfo, 11> fields = [] {
+        std::array<SearchFieldInfo, 11> all{PlantName, BotanicName};
+        int number = 3;
+        for (const data::Characteristic &characteristic : data::characteristics()) {
+            all[size_t(number - 1)] = {number, characteristic.labelRow, characteristic.hintRow,
+                                       &characteristic};
+            ++number;
+        }
+        all[CommentsField - 1] = Comments;
+        return all;
+    }();
+    return fields;
 }
 
 QStringList tableFieldNames() {
-    return {QStringLiteral("plant"),   QStringLiteral("Botname"),   QStringLiteral("psize"),
-            QStringLiteral("shape"),   QStringLiteral("apertures"), QStringLiteral("type"),
-            QStringLiteral("surface"), QStringLiteral("exine"),     QStringLiteral("structure"),
-            QStringLiteral("colour"),  QStringLiteral("comments"),  QStringLiteral("Pictref"),
-            QStringLiteral("Ppict"),   QStringLiteral("FPict"),     QStringLiteral("Dpict")};
+    // The builder's own field list names the characteristics in lower case ("psize"), as every
+    // statement it has composed and every saved query file spells them.
+    QStringList names{QStringLiteral("plant"), QStringLiteral("Botname")};
+    for (const data::Characteristic &characteristic : data::characteristics())
+        names << QString::fromLatin1(characteristic.column).toLower();
+    names << QStringLiteral("comments") << QStringLiteral("Pictref") << QStringLiteral("Ppict")
+          << QStringLiteral("FPict") << QStringLiteral("Dpict");
+    return names;
 }
 
 } // namespace florasta::query

@@ -5,20 +5,22 @@
 
 #include <span>
 
+namespace florasta::data {
+struct Characteristic;
+}
+
 namespace florasta::query {
 
 // One of the eleven fields a search can be composed on, numbered from 1 as the window's edits are.
 struct SearchFieldInfo {
     int number;
-    int labelRow;      // the label's language row
-    const char *label; // its text in the built-in table
-    int hintRow;       // the search edit's hint row
-    const char *hint;
-    const char *combo; // objectName of its criteria combo; nullptr when it has none
+    int labelRow; // the label's language row
+    int hintRow;  // the search edit's hint row
+    // Fields 3 to 10: the characteristic whose criteria list the field offers; null otherwise.
+    const data::Characteristic *characteristic;
 };
 
 std::span<const SearchFieldInfo> searchFields();
-// Fields 3 to 10 offer a criteria list.
 inline bool hasCriteriaList(int number) {
     return number >= 3 && number <= 10;
 }

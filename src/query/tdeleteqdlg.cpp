@@ -1,8 +1,6 @@
 #include "tdeleteqdlg.h"
 
-#include "querybuilderstate.h"
 #include "querywidgets.h"
-#include "tpquery.h"
 
 #include "platform/handlerguard.h"
 
@@ -13,9 +11,8 @@
 
 namespace florasta::query {
 
-TDeleteqDlg::TDeleteqDlg(QueryBuilderState &state)
-    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
-    , m_state(state) {
+TDeleteqDlg::TDeleteqDlg()
+    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("DeleteqDlg"));
     setWindowTitle(QStringLiteral("Dialog"));
     setModal(false);
@@ -50,8 +47,7 @@ void TDeleteqDlg::offer(const QString &line) {
 
 void TDeleteqDlg::OKBtnClick() {
     platform::guarded(this, [&] {
-        if (TPQuery *window = m_state.window())
-            window->deleteSelectedLine();
+        emit deleteConfirmed();
         close();
     });
 }

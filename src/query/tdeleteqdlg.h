@@ -9,15 +9,13 @@ class QPushButton;
 
 namespace florasta::query {
 
-class QueryBuilderState;
-
 // The line-delete confirmation: made once at program start, shown modeless over the query
-// builder; it acts on the line selected in the statement list when OK is pressed.
+// builder; OK confirms the deletion of the line selected in the statement list.
 class TDeleteqDlg : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TDeleteqDlg(QueryBuilderState &state);
+    TDeleteqDlg();
 
     // Shows the line offered for deletion.
     void offer(const QString &line);
@@ -31,8 +29,10 @@ public slots:
     void OKBtnClick();
     void CancelBtnClick();
 
+signals:
+    void deleteConfirmed();
+
 private:
-    QueryBuilderState &m_state;
     QFrame *Bevel1 = nullptr;
 };
 

@@ -1,8 +1,6 @@
 #include "tpolleneditdlg.h"
 
-#include "querybuilderstate.h"
 #include "querywidgets.h"
-#include "tpquery.h"
 
 #include "platform/handlerguard.h"
 
@@ -14,9 +12,8 @@
 
 namespace florasta::query {
 
-TPollenEditdlg::TPollenEditdlg(QueryBuilderState &state)
-    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
-    , m_state(state) {
+TPollenEditdlg::TPollenEditdlg()
+    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("PollenEditdlg"));
     setWindowTitle(QStringLiteral("Enter Data"));
     setModal(false);
@@ -34,7 +31,8 @@ TPollenEditdlg::TPollenEditdlg(QueryBuilderState &state)
     connect(OKBtn, &QPushButton::clicked, this, &TPollenEditdlg::OKBtnClick);
 }
 
-void TPollenEditdlg::offer() {
+void TPollenEditdlg::offer(const QString &fieldLabel) {
+    m_fieldLabel = fieldLabel;
     Edit1->clear();
     if (!isVisible())
         centreOnScreen(this);
@@ -54,14 +52,9 @@ bool TPollenEditdlg::event(QEvent *event) {
 void TPollenEditdlg::FormActivate() {
     platform::guarded(this, [&] {
         Edit1->setFocus();
-        TPQuery *window = m_state.window();
-        if (!window)
-            return;
-        window->hideRunButton();
-        if (const QLabel *label = window->searchLabel(m_state.composition.SearchFieldNo)) {
-            setLabelText(Label1, label->text());
-            Edit1->setAccessibleName(label->text());
-        }
+        setLabelText(Label1, m_fieldLabel);
+        Edit1->setAccessibleName(m_fieldLabel);
+        emit activated();
     });
 }
 
@@ -71,12 +64,7 @@ void TPollenEditdlg::OKBtnClick() {
         const QString value = Edit1->text();
         if (value.isEmpty())
             return;
-        if (TPQuery *window = m_state.window()) {
-            window->takeTypedValue(value);
-            // The proposal waits there for the user's answer; not every desktop hands the
-            // activation back when a modeless dialog closes.
-            window->activateWindow();
-        }
+        emit valueEntered(value);
     });
 }
 

@@ -2,24 +2,27 @@
 
 #include "criterialists.h"
 #include "querybuilderstate.h"
-#include "queryrun.h"
+#include "queryfilecommands.h"
 #include "querywidgets.h"
+#include "resultlist.h"
+#include "searchfieldpanel.h"
+#include "searchfields.h"
+#include "statementeditor.h"
 
 #include "app/programcontext.h"
+#include "platform/dialogs.h"
 #include "platform/error.h"
 #include "platform/handlerguard.h"
 #include "platform/helpviewer.h"
 #include "platform/settingsstore.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QToolButton>
 
 namespace florasta::query {
+
+using data::PlantField;
 
 TPQuery::TPQuery(app::ProgramContext &context, QWidget *parent)
     : QDialog(parent, Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -27,7 +30,7 @@ TPQuery::TPQuery(app::ProgramContext &context, QWidget *parent)
     , m_context(context)
     , m_state(QueryBuilderState::of(context))
     , m_composer(m_state.composition)
-    , Query2(context.session()) {
+    , m_files(std::make_unique<QueryFileCommands>(this, context.values().programDir)) {
     setObjectName(QStringLiteral("PQuery"));
     setWindowTitle(QStringLiteral("Query Builder"));
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -40,63 +43,72 @@ TPQuery::TPQuery(app::ProgramContext &context, QWidget *parent)
     resize(565, 469);
     centreOnScreen(this);
     m_state.attach(this);
+    followDialogs();
     FormCreate();
 }
 
 TPQuery::~TPQuery() {
-    if (m_run)
-        m_run->stop();
+    m_results->stop();
     m_state.detach(this);
 }
 
 QLineEdit *TPQuery::searchEdit(int field) const {
-    return field >= 1 && field <= 11 ? m_edits[field - 1] : nullptr;
+    return m_fields->edit(field);
 }
 
 QLabel *TPQuery::searchLabel(int field) const {
-    return field >= 1 && field <= 11 ? m_labels[field - 1] : nullptr;
+    return m_fields->label(field);
 }
 
 QComboBox *TPQuery::criteriaCombo(int field) const {
-    return field >= 1 && field <= 11 ? m_combos[field - 1] : nullptr;
+    return m_fields->combo(field);
+}
+
+bool TPQuery::isRunning() const {
+    return m_results->isRunning();
 }
 
 void TPQuery::FormCreate() {
     loadCriteriaLists();
     FieldNames->clear();
     FieldNames->addItems(tableFieldNames());
-    Query2.setDatabaseName(m_context.values().dataDir);
-    const QString field = m_context.values().plantField;
-    if (field == QLatin1StringView("Plant"))
-        CheckBox4->setChecked(true);
-    else if (field == QLatin1StringView("Finname"))
-        CheckBox2->setChecked(true);
-    else
-        CheckBox3->setChecked(true);
+    m_results->setDatabaseDirectory(m_context.values().dataDir);
+    // Creation's own rule: a value that names no field checks the botanic-name box, whose
+    // handler then makes it "Botname".
+    const auto field = data::plantFieldNamed(m_context.values().plantField);
+    nameFieldBox(field.value_or(PlantField::Botname))->setChecked(true);
 }
 
 void TPQuery::loadCriteriaLists() {
-    std::array<QComboBox *, 8> combos{};
-    for (int i = 0; i < 8; ++i)
-        combos[i] = m_combos[i + 2];
-    loadCriteriaCombos(combos, m_context.values().programDir, m_context.values().countryCode);
+    loadCriteriaCombos(m_fields->criteriaBoxes(), m_context.values().programDir,
+                       m_context.values().countryCode);
 }
 
 void TPQuery::prepareOpening() {
     applyTexts(When::Opening);
     m_composer.newStatement();
-    setStatementLines();
-    checkBoxOfPlantField();
+    m_statement->showLines();
+    // The opening's own rule: a value that names no field checks no box here.
+    if (const auto field = data::plantFieldNamed(m_context.values().plantField))
+        nameFieldBox(*field)->setChecked(true);
 }
 
-void TPQuery::checkBoxOfPlantField() {
-    const QString field = m_context.values().plantField;
-    if (field == QLatin1StringView("Finname"))
-        CheckBox2->setChecked(true);
-    else if (field == QLatin1StringView("Plant"))
-        CheckBox4->setChecked(true);
-    else if (field == QLatin1StringView("Botname"))
-        CheckBox3->setChecked(true);
+QCheckBox *TPQuery::nameFieldBox(PlantField field) const {
+    switch (field) {
+    case PlantField::Finname:
+        return CheckBox2;
+    case PlantField::Botname:
+        return CheckBox3;
+    case PlantField::Plant:
+        break;
+    }
+    return CheckBox4;
+}
+
+PlantField TPQuery::checkedNameField() const {
+    if (CheckBox4->isChecked())
+        return PlantField::Plant;
+    return CheckBox2->isChecked() ? PlantField::Finname : PlantField::Botname;
 }
 
 void TPQuery::showEvent(QShowEvent *event) {
@@ -105,29 +117,37 @@ void TPQuery::showEvent(QShowEvent *event) {
 }
 
 void TPQuery::FormShow() {
-    ListBox2->hide();
+    m_results->hide();
     applyTexts(When::Showing);
 }
 
 // Each box's handler sets the other two so that exactly one stays checked, whichever box the user
 // clicks, and its own box's value becomes the plant field.
-void TPQuery::nameFieldClick(QCheckBox *own, QCheckBox *x, QCheckBox *y, const char *value) {
-    x->setChecked(!(y->isChecked() || own->isChecked()));
-    y->setChecked(!(x->isChecked() || own->isChecked()));
-    if (own->isChecked())
-        m_context.values().plantField = QString::fromLatin1(value);
+void TPQuery::nameFieldClick(PlantField own) {
+    QCheckBox *box = nameFieldBox(own);
+    QList<QCheckBox *> others;
+    for (PlantField field : {PlantField::Finname, PlantField::Botname, PlantField::Plant}) {
+        if (field != own)
+            others << nameFieldBox(field);
+    }
+    QCheckBox *x = others[0];
+    QCheckBox *y = others[1];
+    x->setChecked(!(y->isChecked() || box->isChecked()));
+    y->setChecked(!(x->isChecked() || box->isChecked()));
+    if (box->isChecked())
+        m_context.values().plantField = data::plantFieldValue(own);
 }
 
 void TPQuery::CheckBox2Click() {
-    nameFieldClick(CheckBox2, CheckBox3, CheckBox4, "Finname");
+    nameFieldClick(PlantField::Finname);
 }
 
 void TPQuery::CheckBox3Click() {
-    nameFieldClick(CheckBox3, CheckBox2, CheckBox4, "Botname");
+    nameFieldClick(PlantField::Botname);
 }
 
 void TPQuery::CheckBox4Click() {
-    nameFieldClick(CheckBox4, CheckBox2, CheckBox3, "Plant");
+    nameFieldClick(PlantField::Plant);
 }
 
 void TPQuery::FormClose() {
@@ -141,8 +161,7 @@ void TPQuery::FormClose() {
 void TPQuery::done(int result) {
     if (!m_closed) {
         m_closed = true;
-        if (m_run)
-            m_run->stop();
+        m_results->stop();
         platform::guarded(this, [&] { FormClose(); });
         m_state.detach(this);
     }

@@ -2,13 +2,10 @@
 
 #include "composition.h"
 
-#include "engine/query.h"
-#include "platform/dialogs.h"
+#include "data/plantfield.h"
 
 #include <QDialog>
-#include <QPointer>
 
-#include <array>
 #include <memory>
 
 class QCheckBox;
@@ -20,9 +17,7 @@ class QListView;
 class QListWidget;
 class QMenuBar;
 class QPlainTextEdit;
-class QPrinter;
 class QScrollArea;
-class QStringListModel;
 class QToolButton;
 
 namespace florasta::app {
@@ -32,12 +27,17 @@ class ProgramContext;
 namespace florasta::query {
 
 class QueryBuilderState;
-class QueryRun;
+class QueryFileCommands;
+class ResultList;
+class SearchFieldPanel;
+class StatementEditor;
 
 // The query builder: composes a search over the pollen table line by line, edits it as text,
 // runs it and lists the plants found, and keeps searches as query files. Created for one use by
 // the main window's Search command and shown modally; the composition state and the two
-// modeless dialogs live on in the program context.
+// modeless dialogs live on in the program context. The window holds the controls and the
+// name-field choice; the search fields, the statement, the run and the files are jobs of their
+// own that its handlers hand on to.
 class TPQuery : public QDialog {
     Q_OBJECT
 
@@ -58,12 +58,6 @@ public:
     QLabel *searchLabel(int field) const;
     QComboBox *criteriaCombo(int field) const;
     bool isRunning() const;
-    // The entry dialog's OK with a non-empty value, for the field last picked.
-    void takeTypedValue(const QString &value);
-    // The delete confirmation's OK: the line selected in the statement list now.
-    void deleteSelectedLine();
-    // Hides the run button until a proposal is accepted or cancelled.
-    void hideRunButton();
 
 public slots:
     void FormCreate();
@@ -77,10 +71,7 @@ public slots:
     void Exit1Click();
 
     // Composition
-    void EditDialog();
-    void Edit2DblClick();
     void ListBox3Click();
-    void ComboBox1Exit();
     void Edit3Enter();
     void SpeedButton14Click();
     void SpeedButton1Click();
@@ -112,7 +103,6 @@ public:
     void done(int result) override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -121,29 +111,21 @@ private:
     void buildWorkArea();
     void buildMenu();
     void connectHandlers();
+    void followDialogs();
     void loadCriteriaLists();
-    void checkBoxOfPlantField();
-    void nameFieldClick(QCheckBox *own, QCheckBox *x, QCheckBox *y, const char *value);
-    void setStatementLines();
-    void showProposal(const QString &line);
-    void endProposal();
+    QCheckBox *nameFieldBox(data::PlantField field) const;
+    data::PlantField checkedNameField() const;
+    void nameFieldClick(data::PlantField own);
     void setStatementHeading(int row);
-    void hideCriteriaCombos();
-    void pickAndOffer(int field, bool fromKeyboard);
-    void openEntryDialog();
-    void sizeComboKey(int key);
-    void finishRun();
     void setRunning(bool running);
-    void openPlant(const QString &name);
-    QString chooseQueryFile(const QString &title);
-    void printStatement(QPrinter &printer);
 
     app::ProgramContext &m_context;
     QueryBuilderState &m_state;
     QueryComposer m_composer;
-    engine::Query Query2;
-    std::unique_ptr<QueryRun> m_run;
-    QString m_lastQueryFile;
+    SearchFieldPanel *m_fields = nullptr;
+    StatementEditor *m_statement = nullptr;
+    ResultList *m_results = nullptr;
+    std::unique_ptr<QueryFileCommands> m_files;
     bool m_closed = false;
 
     QMenuBar *MainMenu1 = nullptr;
@@ -160,13 +142,9 @@ private:
     QCheckBox *CheckBox1 = nullptr, *CheckBox2 = nullptr, *CheckBox3 = nullptr,
               *CheckBox4 = nullptr;
     QListWidget *FieldNames = nullptr;
-    std::array<QLabel *, 11> m_labels{};
-    std::array<QLineEdit *, 11> m_edits{};
-    std::array<QComboBox *, 11> m_combos{};
     QListWidget *ListBox1 = nullptr;
     QPlainTextEdit *Memo1 = nullptr, *Memo2 = nullptr;
     QListView *ListBox2 = nullptr;
-    QStringListModel *m_results = nullptr;
 };
 
 // The Search command: creates the window, applies its opening texts, starts a fresh statement,

@@ -2,7 +2,11 @@
 #include "tpquery.h"
 
 #include "querywidgets.h"
+#include "resultlist.h"
+#include "searchedit.h"
+#include "searchfieldpanel.h"
 #include "searchfields.h"
+#include "statementeditor.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -15,7 +19,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollArea>
-#include <QStringListModel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -24,6 +27,10 @@ namespace florasta::query {
 namespace {
 
 constexpr int FieldTops[] = {93, 116, 138, 160, 182, 204, 226, 248, 270, 292, 314};
+// The criteria combos of fields 3 to 10, by the names they have always had.
+constexpr const char *ComboNames[] = {"ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4",
+                                      "ComboBox5", "ComBoBox6", "ComboBox7", "ComboBox8"};
+constexpr int FirstComboField = 3;
 
 QCheckBox *makeBox(QWidget *parent, const char *name, QPoint at) {
     auto *box = new QCheckBox(parent);
@@ -111,24 +118,18 @@ void TPQuery::buildWorkArea() {
     Label18->setFont(headingFont);
     Label18->setStyleSheet(QStringLiteral("color: maroon"));
 
+    SearchFieldPanel::Controls fields;
     for (const SearchFieldInfo &field : searchFields()) {
         const int i = field.number - 1;
         const QByteArray n = QByteArray::number(field.number);
-        m_labels[i] = makeRightLabel(area, "Label" + n, 178, FieldTops[i]);
-        auto *edit = new QLineEdit(area);
-        edit->setObjectName(QStringLiteral("Edit") + QString::fromLatin1(n));
+        fields.labels[i] = makeRightLabel(area, "Label" + n, 178, FieldTops[i]);
+        auto *edit = new SearchEdit(field.number, area);
         edit->setGeometry(192, FieldTops[i], 57, 21);
-        edit->installEventFilter(this);
-        m_labels[i]->setBuddy(edit);
-        m_edits[i] = edit;
+        fields.labels[i]->setBuddy(edit);
+        fields.edits[i] = edit;
     }
-    // Size, shape and apertures are shown in capitals, as they are searched.
-    for (int i : {2, 3, 4}) {
-        connect(m_edits[i], &QLineEdit::textChanged, m_edits[i], [edit = m_edits[i]] {
-            if (edit->text() != edit->text().toUpper())
-                edit->setText(edit->text().toUpper());
-        });
-    }
+    for (int i : {2, 3, 4})
+        fields.edits[i]->setShowsCapitals();
 
     Bevel2 = makeBevel(area, "Bevel2", QRect(264, 80, 233, 257), true);
     Label19 = makeLabel(area, "Label19", QString(), QPoint(0, 72));
@@ -171,26 +172,28 @@ void TPQuery::buildWorkArea() {
     ListBox2->setUniformItemSizes(true);
     ListBox2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListBox2->setLayoutMode(QListView::Batched);
-    m_results = new QStringListModel(ListBox2);
-    ListBox2->setModel(m_results);
-    ListBox2->installEventFilter(this); // Enter opens the plant, as a click does
     ListBox2->hide();
 
     for (const SearchFieldInfo &field : searchFields()) {
-        if (!field.combo)
+        if (!field.characteristic)
             continue;
         auto *combo = new QComboBox(area);
-        combo->setObjectName(QLatin1StringView(field.combo));
+        combo->setObjectName(QLatin1StringView(ComboNames[field.number - FirstComboField]));
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->setGeometry(192, FieldTops[field.number - 1], 297, 21);
         combo->hide();
-        combo->installEventFilter(this);
-        combo->lineEdit()->installEventFilter(this);
-        m_combos[field.number - 1] = combo;
+        fields.combos[field.number - 1] = combo;
     }
+    fields.predefinedEntries = CheckBox1;
 
     ScrollBox->setWidget(area);
+
+    m_fields = new SearchFieldPanel(fields, m_composer, m_state, this);
+    m_statement = new StatementEditor(
+        {ListBox1, Memo1, Memo2, SpeedButton14, SpeedButton1, SpeedButton11}, m_composer, m_state,
+        [this](int row) { setStatementHeading(row); }, this);
+    m_results = new ResultList(m_context, ListBox2, this);
 }
 
 void TPQuery::buildMenu() {

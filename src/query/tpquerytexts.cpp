@@ -55,12 +55,13 @@ void TPQuery::applyTexts(When when) {
     centreOver(Label18, Bevel3);
     setStatementHeading(254);
     for (const SearchFieldInfo &field : searchFields()) {
-        QLabel *label = m_labels[field.number - 1];
+        QLabel *label = searchLabel(field.number);
+        QLineEdit *edit = searchEdit(field.number);
         setLabelText(label, text(field.labelRow));
         placeRight(label);
-        setHint(m_edits[field.number - 1], text(field.hintRow));
-        m_edits[field.number - 1]->setAccessibleName(label->text());
-        m_edits[field.number - 1]->setAccessibleDescription(text(field.hintRow));
+        setHint(edit, text(field.hintRow));
+        edit->setAccessibleName(label->text());
+        edit->setAccessibleDescription(text(field.hintRow));
         if (QComboBox *combo = criteriaCombo(field.number))
             combo->setAccessibleName(label->text());
     }

@@ -2,6 +2,7 @@
 
 #include "criteriafiles.h"
 
+#include "data/characteristics.h"
 #include "platform/ansitext.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
@@ -9,6 +10,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace florasta::records {
 
@@ -31,36 +34,35 @@ void replaceItems(QComboBox *box, const QStringList &items) {
     }
 }
 
-int loadCriteriaLists(const QList<QComboBox *> &boxes, const QString &programDir,
+int loadCriteriaLists(const CriteriaBoxes &boxes, const QString &programDir,
                       const QString &countryCode) {
-    const auto all = characteristics();
     int filled = 0;
-    for (qsizetype i = 0; i < boxes.size() && i < qsizetype(all.size()); ++i) {
-        const auto values = readCriteriaFile(criteriaFilePath(programDir, all[i], countryCode));
+    for (const CriteriaBox &criteria : boxes) {
+        const auto values =
+            readCriteriaFile(criteriaFilePath(programDir, *criteria.characteristic, countryCode));
         if (!values)
             break;
-        if (boxes[i])
-            replaceItems(boxes[i], *values);
+        replaceItems(criteria.box, *values);
         ++filled;
     }
     return filled;
 }
 
-void setBuiltinItems(const QList<QComboBox *> &boxes) {
-    const auto all = characteristics();
-    for (qsizetype i = 0; i < boxes.size() && i < qsizetype(all.size()); ++i)
-        if (boxes[i])
-            replaceItems(boxes[i], all[i].builtinItems);
+void setBuiltinItems(const CriteriaBoxes &boxes) {
+    for (const CriteriaBox &criteria : boxes)
+        replaceItems(criteria.box, criteria.characteristic->builtinItems);
 }
 
-CriteriaLists::CriteriaLists(QString programDir)
-    : m_programDir(std::move(programDir)) {}
+CriteriaLists::CriteriaLists(QString programDir, CriteriaBoxes boxes)
+    : m_programDir(std::move(programDir))
+    , m_boxes(std::move(boxes)) {}
 
 void CriteriaLists::boxEnter(QComboBox *box, const QString &countryCode) {
-    const Characteristic *characteristic = characteristicOfBox(box->objectName());
-    if (!characteristic)
+    const auto criteria = std::find_if(m_boxes.cbegin(), m_boxes.cend(),
+                                       [box](const CriteriaBox &c) { return c.box == box; });
+    if (criteria == m_boxes.cend())
         return;
-    m_currentFile = criteriaFilePath(m_programDir, *characteristic, countryCode);
+    m_currentFile = criteriaFilePath(m_programDir, *criteria->characteristic, countryCode);
     if (const auto values = readCriteriaFile(m_currentFile))
         replaceItems(box, *values);
 }

@@ -7,7 +7,18 @@
 class QComboBox;
 class QWidget;
 
+namespace florasta::data {
+struct Characteristic;
+}
+
 namespace florasta::records {
+
+// A box that offers the values of one characteristic, paired where the window makes the box.
+struct CriteriaBox {
+    const data::Characteristic *characteristic;
+    QComboBox *box;
+};
+using CriteriaBoxes = QList<CriteriaBox>;
 
 // The predefined values of the eight characteristic boxes, read from and added to the criteria
 // files (see criteriafiles.h). Works on any QComboBox, so the record window's data-aware boxes
@@ -16,29 +27,29 @@ namespace florasta::records {
 // Replacing a box's items never changes the text the box shows and emits no signal of the box
 // (a data-aware box must not take a reload for a user edit).
 
-// Fills `boxes` (the eight characteristic boxes in box order: size ... colour; a null entry is
-// skipped) from their criteria files. One guarded block: the first file that cannot be read
-// ends it silently, so that box and every later one keep the items they have (their built-in
-// items at creation). Returns how many boxes were filled.
-int loadCriteriaLists(const QList<QComboBox *> &boxes, const QString &programDir,
+// Fills `boxes`, in the given order, from their characteristics' criteria files. One guarded
+// block: the first file that cannot be read ends it silently, so that box and every later one
+// keep the items they have (their built-in items at creation). Returns how many boxes were
+// filled.
+int loadCriteriaLists(const CriteriaBoxes &boxes, const QString &programDir,
                       const QString &countryCode);
 
 // Puts `items` into `box` in place of its items, keeping its text.
 void replaceItems(QComboBox *box, const QStringList &items);
 
-// The built-in items of the eight characteristics, for the boxes at their creation.
-void setBuiltinItems(const QList<QComboBox *> &boxes);
+// Each box's characteristic's built-in items, for the boxes at their creation.
+void setBuiltinItems(const CriteriaBoxes &boxes);
 
 // Focus entry and exit of the record window's characteristic boxes (`DBComboBox1Enter`,
 // `DBComboBox1Exit`). The current criteria file is shared by the eight boxes: set on a box's
 // entry, it is where a value added at that box's exit is written.
 class CriteriaLists {
 public:
-    explicit CriteriaLists(QString programDir);
+    CriteriaLists(QString programDir, CriteriaBoxes boxes);
 
-    // A box named "DBComboBox1" ... "DBComboBox8" gets its file's values, read with
-    // `countryCode` (the language in force now); a file that cannot be read leaves the items as
-    // they are, silently. Another name changes nothing.
+    // One of the boxes gets its characteristic's file values, read with `countryCode` (the
+    // language in force now); a file that cannot be read leaves the items as they are,
+    // silently. Another box changes nothing.
     void boxEnter(QComboBox *box, const QString &countryCode);
 
     // The add-to-list offer, once the box has written its text into its field: a non-empty text
@@ -54,6 +65,7 @@ public:
 
 private:
     QString m_programDir;
+    CriteriaBoxes m_boxes;
     QString m_currentFile;
 };
 

@@ -1,23 +1,15 @@
 #include "plantlistjump.h"
 
+#include "data/plantfield.h"
 #include "engine/table.h"
 
 namespace florasta::records {
 
-QString PlantListJump::indexFor(const QString &plantField) {
-    if (plantField == QLatin1String("Plant"))
-        return QStringLiteral("Plante");
-    if (plantField == QLatin1String("Finname"))
-        return QStringLiteral("Local");
-    if (plantField == QLatin1String("Botname"))
-        return QStringLiteral("Latin");
-    return QString();
-}
-
 bool PlantListJump::jump(const QString &plantField, const QString &name) {
-    const QString index = indexFor(plantField);
-    if (!index.isEmpty())
-        m_table.setIndexName(index);
+    // A value that names no plant field leaves the table's current index in force: the lists'
+    // own rule for a hand-edited setting.
+    if (const auto field = data::plantFieldNamed(plantField))
+        m_table.setIndexName(data::plantFieldIndex(*field));
     m_table.edit();
     return m_table.findKey(name);
 }

@@ -18,11 +18,6 @@ public:
     explicit PlantListJump(engine::Table &table)
         : m_table(table) {}
 
-    // The index for a plant field, compared exactly (letter case included): "Plant" -> "Plante",
-    // "Finname" -> "Local", "Botname" -> "Latin"; empty for any other value, which leaves the
-    // table's current index in force.
-    static QString indexFor(const QString &plantField);
-
     // Returns whether a record has the name. Raises EngineError (an index the table lacks, a
     // record that cannot be edited or posted); the current record then stays.
     bool jump(const QString &plantField, const QString &name);

@@ -5,6 +5,7 @@
 #include "plantlistjump.h"
 
 #include "app/programcontext.h"
+#include "data/characteristics.h"
 #include "data/datamodule.h"
 #include "dbwidgets/dbcheckbox.h"
 #include "dbwidgets/dbcombobox.h"
@@ -38,16 +39,11 @@ constexpr int PageCount = 5;
 constexpr int PageNamesRow = 364;
 constexpr int NavigatorRow = 157;
 
-// Field of each characteristic box, DBComboBox1 .. DBComboBox8.
-constexpr const char *BoxFields[8] = {"Psize",   "shape", "apertures", "type",
-                                      "surface", "exine", "structure", "colour"};
-
 } // namespace
 
 TPollen::TPollen(app::ProgramContext &context, QWidget *parent)
     : QDialog(parent)
     , m_context(context)
-    , m_criteria(std::make_unique<CriteriaLists>(context.values().programDir))
     , m_ui(std::make_unique<Ui>()) {
     setObjectName(QStringLiteral("Pollen"));
     setWindowTitle(QStringLiteral("Florasta"));
@@ -100,7 +96,8 @@ TPollen::TPollen(app::ProgramContext &context, QWidget *parent)
         connect(box, &dbwidgets::DBComboBox::entered, this, &TPollen::DBComboBox1Enter);
         connect(box, &dbwidgets::DBComboBox::exited, this, &TPollen::DBComboBox1Exit);
     }
-    setBuiltinItems(ui.criteriaBoxes());
+    m_criteria = std::make_unique<CriteriaLists>(context.values().programDir, ui.criteria);
+    setBuiltinItems(ui.criteria);
     // A language change cannot happen while this modal window is open; following it anyway
     // keeps the texts and accessible names right whoever changes it.
     connect(&m_context, &app::ProgramContext::languageChanged, this, &TPollen::Assign_lang);
@@ -123,8 +120,8 @@ void TPollen::bindControls(engine::Table *table) {
     bind(ui.Editfin_name, "Finname");
     bind(ui.Editbot_name, "Botname");
     bind(ui.EditEng_name, "plant");
-    for (int i = 0; i < 8; ++i)
-        bind(ui.boxes[i], BoxFields[i]);
+    for (const CriteriaBox &criteria : ui.criteria)
+        bind(qobject_cast<dbwidgets::DBComboBox *>(criteria.box), criteria.characteristic->column);
     bind(ui.DBMemo1, "comments");
     bind(ui.DBCheckBox1, "Pollenplant");
     bind(ui.DBCheckBox2, "Nectarplant");
@@ -144,7 +141,7 @@ void TPollen::FormCreate() {
     if (!opened)
         return;
     // A criteria file that cannot be read leaves the boxes from it on with their built-in items.
-    loadCriteriaLists(m_ui->criteriaBoxes(), m_context.values().programDir,
+    loadCriteriaLists(m_ui->criteria, m_context.values().programDir,
                       m_context.values().countryCode);
 }
 

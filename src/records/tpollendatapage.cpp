@@ -3,6 +3,7 @@
 #include "tpollen.h"
 #include "tpollenui.h"
 
+#include "data/characteristics.h"
 #include "dbwidgets/dbcheckbox.h"
 #include "dbwidgets/dbcombobox.h"
 #include "dbwidgets/dbedit.h"
@@ -28,16 +29,27 @@ constexpr int RowHeight = 21;
 
 struct Row {
     const char *label;
-    int tag;
     int top;
 };
 
-// Label name, language row and top of each row of the body, from Plant Name to Comments.
+// Label name and top of each row of the body: three names, the eight characteristics, comments.
 constexpr Row Rows[12] = {
-    {"Label1", 349, 12},  {"Label2", 350, 34},   {"Label3", 381, 56},   {"Label4", 351, 80},
-    {"Label5", 352, 102}, {"Label6", 353, 124},  {"Label7", 354, 146},  {"Label8", 355, 168},
-    {"Label9", 356, 190}, {"Label10", 357, 212}, {"Label12", 358, 234}, {"Label13", 359, 256},
+    {"Label1", 12},  {"Label2", 34},   {"Label3", 56},   {"Label4", 80},
+    {"Label5", 102}, {"Label6", 124},  {"Label7", 146},  {"Label8", 168},
+    {"Label9", 190}, {"Label10", 212}, {"Label12", 234}, {"Label13", 256},
 };
+constexpr int FirstCharacteristicRow = 3;
+constexpr int NameLabelRows[FirstCharacteristicRow] = {349, 350, 381};
+constexpr int CommentsLabelRow = 359;
+
+// The language row of the label of body row `row`.
+int labelTag(int row) {
+    if (row < FirstCharacteristicRow)
+        return NameLabelRows[row];
+    const auto all = data::characteristics();
+    const size_t characteristic = size_t(row - FirstCharacteristicRow);
+    return characteristic < all.size() ? all[characteristic].labelRow : CommentsLabelRow;
+}
 
 template <typename W> W *place(QWidget *parent, const char *name, QRect geometry) {
     auto *widget = new W(parent);
@@ -93,7 +105,7 @@ void TPollen::buildDataPage(QWidget *page) {
         QLabel *label =
             place<QLabel>(body, Rows[i].label, {8, Rows[i].top + 3, LabelRight - 8, 15});
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setProperty("tag", Rows[i].tag);
+        label->setProperty("tag", labelTag(i));
         ui.labels[i] = label;
     }
     const auto rowRect = [](int row, int height = RowHeight) {
@@ -106,9 +118,13 @@ void TPollen::buildDataPage(QWidget *page) {
     ui.Editbot_name->setTypingLimit(30);
     ui.Editfin_name->setProperty("tag", 399);
     ui.Editbot_name->setProperty("tag", 398);
-    for (int i = 0; i < 8; ++i) {
-        const QByteArray name = "DBComboBox" + QByteArray::number(i + 1);
-        ui.boxes[i] = place<dbwidgets::DBComboBox>(body, name.constData(), rowRect(3 + i));
+    int box = 0;
+    for (const data::Characteristic &characteristic : data::characteristics()) {
+        const QByteArray name = "DBComboBox" + QByteArray::number(box + 1);
+        ui.boxes[box] = place<dbwidgets::DBComboBox>(body, name.constData(),
+                                                     rowRect(FirstCharacteristicRow + box));
+        ui.criteria.append({&characteristic, ui.boxes[box]});
+        ++box;
     }
     ui.DBMemo1 = place<dbwidgets::DBMemo>(body, "DBMemo1", rowRect(11, 73));
     ui.DBMemo1->setProperty("tag", 401);

@@ -2,6 +2,7 @@
 
 // The controls of the record window, named as the window's handlers and tests know them.
 
+#include "criterialists.h"
 #include "tpollen.h"
 
 #include <QList>
@@ -43,6 +44,7 @@ struct TPollen::Ui {
     dbwidgets::DBEdit *Editbot_name = nullptr;
     dbwidgets::DBEdit *EditEng_name = nullptr;
     std::array<dbwidgets::DBComboBox *, 8> boxes{}; // DBComboBox1 .. DBComboBox8
+    CriteriaBoxes criteria; // each box with the characteristic it was made for
     dbwidgets::DBMemo *DBMemo1 = nullptr;
     dbwidgets::DBCheckBox *DBCheckBox1 = nullptr;
     dbwidgets::DBCheckBox *DBCheckBox2 = nullptr;
@@ -51,8 +53,6 @@ struct TPollen::Ui {
     QListWidget *ListBox10 = nullptr;
     QListWidget *ListBox9 = nullptr;
     std::array<PicturePage *, 4> pictures{}; // pages 1 .. 4: Plant, Flower, Pollen, Drawing
-
-    QList<QComboBox *> criteriaBoxes() const { return {boxes.begin(), boxes.end()}; }
 };
 
 } // namespace florasta::records

@@ -3,6 +3,7 @@
 #include "dialogparts.h"
 
 #include "app/programcontext.h"
+#include "data/plantfield.h"
 #include "platform/handlerguard.h"
 #include "platform/helpviewer.h"
 
@@ -25,14 +26,11 @@ constexpr int ChoiceRows[] = {350, 381, 382};
 } // namespace
 
 QString plantFieldForChoice(int choice) {
-    switch (choice) {
-    case 1:
-        return QStringLiteral("Plant");
-    case 2:
-        return QStringLiteral("Finname");
-    default:
-        return QStringLiteral("Botname");
-    }
+    using data::PlantField;
+    // The dialog's own rule: no choice marked stores the botanic name.
+    constexpr PlantField Choices[] = {PlantField::Botname, PlantField::Plant, PlantField::Finname};
+    const bool marked = choice >= 0 && choice < int(std::size(Choices));
+    return data::plantFieldValue(marked ? Choices[choice] : PlantField::Botname);
 }
 
 TPlantDlg::TPlantDlg(app::ProgramContext &context, QWidget *parent)

@@ -1,4 +1,5 @@
 #include "data/datamodule.h"
+#include "data/plantfield.h"
 #include "data/pollenschema.h"
 
 #include "engine/engineerror.h"

@@ -48,8 +48,6 @@ private slots:
     void columnsAsDeclared();
     void check_data();
     void check();
-    void indexForPlantField_data();
-    void indexForPlantField();
 };
 
 void tst_PollenSchema::columnsAsDeclared() {
@@ -130,30 +128,6 @@ void tst_PollenSchema::check() {
 
     MemoryDb db(statements);
     QCOMPARE(checkPollenSchema(db.connection()), differences);
-}
-
-void tst_PollenSchema::indexForPlantField_data() {
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("index");
-
-    QTest::addRow("Plant") << "Plant"
-                           << "Plante";
-    QTest::addRow("plant") << "plant"
-                           << "Plante";
-    QTest::addRow("Finname") << "FINNAME"
-                             << "Local";
-    QTest::addRow("Botname") << "Botname"
-                             << "Latin";
-    QTest::addRow("another column") << "colour"
-                                    << "";
-    QTest::addRow("empty") << ""
-                           << "";
-}
-
-void tst_PollenSchema::indexForPlantField() {
-    QFETCH(QString, field);
-    QFETCH(QString, index);
-    QCOMPARE(florasta::data::indexForPlantField(field), index);
 }
 
 QTEST_GUILESS_MAIN(tst_PollenSchema)

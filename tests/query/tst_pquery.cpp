@@ -27,6 +27,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 using namespace florasta;
 using namespace florasta::query;
@@ -87,6 +88,7 @@ private slots:
     void deleteThroughTheConfirmation();
     void editStoreAndDrop();
     void dialogsCloseWithTheWindow();
+    void dialogsTakeClicksOverTheModalWindow();
 
     void run_data();
     void run();
@@ -428,7 +430,25 @@ void tst_PQuery::dialogsCloseWithTheWindow() {
     auto next = open();
     QTest::mouseClick(next->searchEdit(1), Qt::LeftButton);
     QVERIFY(state.PollenEditdlg().isVisible());
-    QCOMPARE(state.PollenEditdlg().parentWidget(), next.get());
+    QCOMPARE(state.PollenEditdlg().windowHandle()->transientParent(), next->windowHandle());
+}
+
+void tst_PQuery::dialogsTakeClicksOverTheModalWindow() {
+    auto window = std::make_unique<TPQuery>(*m_fixture->context);
+    window->prepareOpening();
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    TPollenEditdlg &entry = QueryBuilderState::of(*m_fixture->context).PollenEditdlg();
+    QTest::keyClick(window->searchEdit(1), Qt::Key_Return);
+    QVERIFY(QTest::qWaitForWindowExposed(&entry));
+    entry.Edit1->setText(QStringLiteral("Erica"));
+    // Through the window system, as a user's click comes: a blocked window drops it.
+    QTest::mouseClick(entry.windowHandle(), Qt::LeftButton, {},
+                      entry.OKBtn->mapTo(&entry, entry.OKBtn->rect().center()));
+    QVERIFY(!entry.isVisible());
+    QCOMPARE(child<QPlainTextEdit>(*window, "Memo2")->toPlainText(),
+             QStringLiteral("WHERE Upper(plant) LIKE Upper(\"%Erica%\")"));
 }
 
 void tst_PQuery::run_data() {

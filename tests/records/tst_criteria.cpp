@@ -1,6 +1,7 @@
 #include "records/criteriafiles.h"
 #include "records/criterialists.h"
 
+#include "data/characteristics.h"
 #include "platform/error.h"
 #include "support/scripteddialogs.h"
 
@@ -16,6 +17,8 @@
 
 using namespace florasta;
 using namespace florasta::records;
+using florasta::data::Characteristic;
+using florasta::data::characteristics;
 using platform::Dialogs;
 using platform::ScriptedDialogs;
 
@@ -48,6 +51,7 @@ struct Fixture {
     QString programDir = dir.path() + QLatin1Char('/');
     std::vector<std::unique_ptr<QComboBox>> owned;
     QList<QComboBox *> boxes;
+    CriteriaBoxes criteria;
 
     explicit Fixture(const QStringList &codes = {QStringLiteral("44")}) {
         if (!codes.isEmpty())
@@ -58,11 +62,11 @@ struct Fixture {
         for (const Characteristic &c : characteristics()) {
             owned.push_back(std::make_unique<QComboBox>());
             QComboBox *box = owned.back().get();
-            box->setObjectName(QLatin1String(c.boxName));
             box->setEditable(true);
             boxes.append(box);
+            criteria.append({&c, box});
         }
-        setBuiltinItems(boxes);
+        setBuiltinItems(criteria);
     }
     static QString shipped(const Characteristic &c, const QString &code) {
         return QStringLiteral(FLORASTA_CRITERIA_SOURCE_DIR "/%1%2.txt")
@@ -103,8 +107,6 @@ void tst_Criteria::filePaths() {
              QStringLiteral("/opt/f/criteria/size44.txt"));
     QCOMPARE(criteriaFilePath(QStringLiteral("/opt/f/"), all[1], QStringLiteral("358")),
              QStringLiteral("/opt/f/criteria/Shape358.txt"));
-    QCOMPARE(characteristicOfBox(QStringLiteral("DBComboBox8"))->field, "colour");
-    QVERIFY(!characteristicOfBox(QStringLiteral("dbcombobox8")));
     // The English files and the built-in items are the same lists.
     for (const Characteristic &c : all)
         QCOMPARE(readCriteriaFile(Fixture::shipped(c, QStringLiteral("44"))).value(),
@@ -154,7 +156,7 @@ void tst_Criteria::loadStopsAtFirstUnreadableFile() {
     if (missing >= 0)
         QVERIFY(QFile::remove(f.file(missing, QStringLiteral("45"))));
 
-    QCOMPARE(loadCriteriaLists(f.boxes, f.programDir, QStringLiteral("45")), filled);
+    QCOMPARE(loadCriteriaLists(f.criteria, f.programDir, QStringLiteral("45")), filled);
     for (int i = 0; i < 8; ++i) {
         const Characteristic &c = characteristics()[i];
         const QStringList expected =
@@ -162,7 +164,7 @@ void tst_Criteria::loadStopsAtFirstUnreadableFile() {
         QCOMPARE(items(*f.boxes[i]), expected);
     }
     // Each box left with its built-in items offers its file as soon as it gets the focus.
-    CriteriaLists lists(f.programDir);
+    CriteriaLists lists(f.programDir, f.criteria);
     for (int i = filled; i < 8; ++i) {
         lists.boxEnter(f.boxes[i], QStringLiteral("45"));
         const auto values = readCriteriaFile(f.file(i, QStringLiteral("45")));
@@ -178,7 +180,7 @@ void tst_Criteria::enterReloadsKeepingTheShownText() {
     QSignalSpy textSpy(colour, &QComboBox::editTextChanged);
     QSignalSpy indexSpy(colour, &QComboBox::currentIndexChanged);
 
-    CriteriaLists lists(f.programDir);
+    CriteriaLists lists(f.programDir, f.criteria);
     lists.boxEnter(colour, QStringLiteral("44"));
     QCOMPARE(items(*colour), (QStringList{"Brown", "", "Purple"}));
     QCOMPARE(colour->currentText(), QStringLiteral("Mauve"));
@@ -196,7 +198,6 @@ void tst_Criteria::enterReloadsKeepingTheShownText() {
 
     // A box that is no characteristic box changes nothing.
     QComboBox other;
-    other.setObjectName(QStringLiteral("ComboBox1"));
     lists.boxEnter(&other, QStringLiteral("44"));
     QCOMPARE(other.count(), 0);
     QCOMPARE(lists.currentFile(), f.file(1));
@@ -207,7 +208,7 @@ void tst_Criteria::enterWithAnotherCountryCode() {
     const QByteArray english = readBytes(f.file(7, QStringLiteral("44")));
     ScriptedDialogs dialogs;
     dialogs.answers.enqueue(Dialogs::Button::Yes);
-    CriteriaLists lists(f.programDir);
+    CriteriaLists lists(f.programDir, f.criteria);
     QComboBox *colour = f.box(8);
 
     lists.boxEnter(colour, QStringLiteral("45"));
@@ -242,7 +243,7 @@ void tst_Criteria::exitOffersOnlyNewValues() {
     ScriptedDialogs dialogs;
     if (answer != int(Dialogs::Button::None))
         dialogs.answers.enqueue(Dialogs::Button(answer));
-    CriteriaLists lists(f.programDir);
+    CriteriaLists lists(f.programDir, f.criteria);
     QComboBox *colour = f.box(8);
     lists.boxEnter(colour, QStringLiteral("44"));
     colour->setEditText(text);
@@ -264,7 +265,7 @@ void tst_Criteria::addedValueIsWrittenWithCrLf() {
     writeBytes(f.file(7), "Brown\n\nRed");
     ScriptedDialogs dialogs;
     dialogs.answers.enqueue(Dialogs::Button::Yes);
-    CriteriaLists lists(f.programDir);
+    CriteriaLists lists(f.programDir, f.criteria);
     QComboBox *colour = f.box(8);
     lists.boxEnter(colour, QStringLiteral("44"));
     colour->setEditText(QStringLiteral("Grøn"));
@@ -284,7 +285,7 @@ void tst_Criteria::sizeValuesKeepTheirSpaces() {
     QVERIFY(shipped.contains("Small             20 -   30 \xB5m\r\n"));
     ScriptedDialogs dialogs;
     dialogs.answers.enqueue(Dialogs::Button::Yes);
-    CriteriaLists lists(f.programDir);
+    CriteriaLists lists(f.programDir, f.criteria);
     QComboBox *size = f.box(1);
     lists.boxEnter(size, QStringLiteral("44"));
     QCOMPARE(size->itemText(1), QStringLiteral("Small             20 -   30 µm"));
@@ -299,7 +300,7 @@ void tst_Criteria::addingToAMissingFileWritesTheBuiltinItems() {
     QVERIFY(QFile::remove(f.file(3)));
     ScriptedDialogs dialogs;
     dialogs.answers.enqueue(Dialogs::Button::Yes);
-    CriteriaLists lists(f.programDir);
+    CriteriaLists lists(f.programDir, f.criteria);
     QComboBox *type = f.box(4);
     lists.boxEnter(type, QStringLiteral("44"));
     type->setEditText(QStringLiteral("Sacs"));
@@ -313,7 +314,7 @@ void tst_Criteria::noCriteriaFolderReportsAndWritesNothing() {
     Fixture f(QStringList{});
     ScriptedDialogs dialogs;
     dialogs.answers.enqueue(Dialogs::Button::Yes);
-    CriteriaLists lists(f.programDir);
+    CriteriaLists lists(f.programDir, f.criteria);
     QComboBox *shape = f.box(2);
     lists.boxEnter(shape, QStringLiteral("44"));
     QCOMPARE(items(*shape), characteristics()[1].builtinItems);
@@ -335,7 +336,7 @@ void tst_Criteria::valueTheFileCannotHoldIsRefused() {
     const QByteArray before = readBytes(f.file(7));
     ScriptedDialogs dialogs;
     dialogs.answers.enqueue(Dialogs::Button::Yes);
-    CriteriaLists lists(f.programDir);
+    CriteriaLists lists(f.programDir, f.criteria);
     QComboBox *colour = f.box(8);
     lists.boxEnter(colour, QStringLiteral("44"));
     colour->setEditText(QStringLiteral("Ochre \u2248 brown"));
