@@ -17,6 +17,7 @@
 #include "support/scripteddialogs.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -71,6 +72,8 @@ private slots:
     void typingLimits_data();
     void typingLimits();
     void characteristicBoxesGetTheirCriteria();
+    void eachBoxServesItsCharacteristic_data();
+    void eachBoxServesItsCharacteristic();
     void tabsShowTheirPages();
     void listButtonsToggle();
     void plantListEntryPointPositionsBeforeShowing();
@@ -255,6 +258,51 @@ void TestTPollen::characteristicBoxesGetTheirCriteria() {
     QVERIFY(colour->items().contains(QStringLiteral("Brown")));
     QCOMPARE(colour->currentText(), QString()); // the record has no colour
     QCOMPARE(f.table().state(), Table::State::Browse);
+}
+
+void TestTPollen::eachBoxServesItsCharacteristic_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("file");
+    QTest::addRow("size") << "DBComboBox1"
+                          << "Psize"
+                          << "size44.txt";
+    QTest::addRow("apertures") << "DBComboBox3"
+                               << "apertures"
+                               << "apret44.txt";
+    QTest::addRow("exine") << "DBComboBox6"
+                           << "exine"
+                           << "exine44.txt";
+    QTest::addRow("colour") << "DBComboBox8"
+                            << "colour"
+                            << "colou44.txt";
+}
+
+void TestTPollen::eachBoxServesItsCharacteristic() {
+    QFETCH(QString, box);
+    QFETCH(QString, column);
+    QFETCH(QString, file);
+    RecordsFixture f(Plants);
+    f.sql(QStringLiteral("UPDATE Floratab SET %1 = 'stored'").arg(column));
+    QFile list(f.programDir.filePath(QStringLiteral("criteria/") + file));
+    QVERIFY(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    list.write("only in this file\r\n");
+    list.close();
+
+    TPollen window(*f.context);
+    window.Assign_lang();
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *combo = child<dbwidgets::DBComboBox>(window, qPrintable(box));
+    QCOMPARE(combo->currentText(), QStringLiteral("stored"));
+    QCOMPARE(combo->items(), QStringList{QStringLiteral("only in this file")});
+    // Entering the box reads its own file again, written after the window loaded it.
+    list.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    list.write("written later\r\n");
+    list.close();
+    combo->setFocus();
+    QCOMPARE(combo->items(), QStringList{QStringLiteral("written later")});
 }
 
 void TestTPollen::tabsShowTheirPages() {
