@@ -23,6 +23,8 @@ void replaceItems(QComboBox *box, const QStringList &items) {
     box->clear();
     box->addItems(items);
     if (edit) {
+        // The item equal to the text is selected, so the drop-down opens on it.
+        box->setCurrentIndex(box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
         box->setEditText(text);
         edit->setCursorPosition(cursor);
         edit->setModified(modified);

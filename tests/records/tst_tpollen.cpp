@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QStackedWidget>
@@ -71,6 +72,8 @@ private slots:
     void typingLimits_data();
     void typingLimits();
     void characteristicBoxesGetTheirCriteria();
+    void onlyAnEnteredCharacteristicIsOfferedForTheList();
+    void focusOpensOnTheBotanicName();
     void tabsShowTheirPages();
     void listButtonsToggle();
     void plantListEntryPointPositionsBeforeShowing();
@@ -255,6 +258,44 @@ void TestTPollen::characteristicBoxesGetTheirCriteria() {
     QVERIFY(colour->items().contains(QStringLiteral("Brown")));
     QCOMPARE(colour->currentText(), QString()); // the record has no colour
     QCOMPARE(f.table().state(), Table::State::Browse);
+}
+
+void TestTPollen::onlyAnEnteredCharacteristicIsOfferedForTheList() {
+    RecordsFixture f(Plants);
+    f.sql(QStringLiteral("UPDATE Floratab SET colour = 'Brun', psize = 'Medium'"));
+    platform::ScriptedDialogs dialogs;
+    TPollen window(*f.context);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *colour = child<dbwidgets::DBComboBox>(window, "DBComboBox8");
+    auto *size = child<dbwidgets::DBComboBox>(window, "DBComboBox1");
+    auto *name = child<QWidget>(window, "Editbot_name");
+    for (QWidget *box : {static_cast<QWidget *>(colour), static_cast<QWidget *>(size)}) {
+        box->setFocus();
+        name->setFocus();
+    }
+    QVERIFY(dialogs.shown.isEmpty());
+    QCOMPARE(f.table().state(), Table::State::Browse);
+    QCOMPARE(colour->currentText(), QStringLiteral("Brun"));
+
+    colour->setFocus();
+    colour->lineEdit()->selectAll();
+    QTest::keyClicks(colour, "Ochre");
+    name->setFocus();
+    QCOMPARE(dialogs.shown.size(), 1);
+    QCOMPARE(dialogs.shown[0].kind, QStringLiteral("ask"));
+    QCOMPARE(f.table().state(), Table::State::Edit);
+}
+
+void TestTPollen::focusOpensOnTheBotanicName() {
+    RecordsFixture f(Plants);
+    TPollen window(*f.context);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTRY_VERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Editbot_name"));
 }
 
 void TestTPollen::tabsShowTheirPages() {

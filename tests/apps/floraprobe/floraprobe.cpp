@@ -6,6 +6,8 @@
 //   dump:<label>      writes "[<label>]" and one "<item>=<caption>" line per named menu item
 //   language:<name>   opens the language pick list, moves to <name> and presses Enter
 //   empty             runs the empty-table command and answers Yes
+//   record:<n>        opens the record window, writes "focus=<control>" for the control the
+//                     focus opens on, presses Tab <n> times, then closes the window
 //   quit              closes the main window
 // FLORASTA_PROBE_OUT: the file the dumps, and any unexpected message box, are appended to.
 #include <QAction>
@@ -64,6 +66,11 @@ private:
                 m_answerYes = true;
                 trigger(main, "Newdatabase1");
                 m_answerYes = false;
+            } else if (step.startsWith(QLatin1String("record:"))) {
+                m_recordTabs = arg.toInt();
+                m_recordOpened = false;
+                trigger(main, "Edit1"); // returns when the window has closed
+                m_recordTabs = -1;
             } else if (step == QLatin1String("quit"))
                 main->close();
         }
@@ -102,6 +109,8 @@ private:
     // Answers the confirmation the script expects with Yes; any other box is written down and
     // closed, so a failure shows in the test instead of hanging the program.
     void answerBoxes() {
+        if (m_recordTabs >= 0)
+            workRecordWindow();
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
@@ -113,6 +122,27 @@ private:
         box->done(0);
     }
 
+    // One step a tick, so every key press is handled by the event loop before the next.
+    void workRecordWindow() {
+        QWidget *window = QApplication::activeModalWidget();
+        if (!window || window->objectName() != QLatin1String("Pollen") || !window->isVisible() ||
+            !window->isActiveWindow())
+            return;
+        QWidget *focus = QApplication::focusWidget();
+        if (!m_recordOpened) {
+            m_recordOpened = true;
+            write(QStringLiteral("focus=%1\n").arg(focus ? focus->objectName() : QString()));
+        }
+        if (m_recordTabs == 0) {
+            m_recordTabs = -1;
+            window->close();
+            return;
+        }
+        --m_recordTabs;
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(focus ? focus : window, &tab);
+    }
+
     static void write(const QString &text) {
         QFile out(qEnvironmentVariable("FLORASTA_PROBE_OUT"));
         if (out.open(QIODevice::Append))
@@ -120,6 +150,8 @@ private:
     }
 
     bool m_answerYes = false;
+    int m_recordTabs = -1; // Tab presses left in the record window; -1 when it is not worked
+    bool m_recordOpened = false;
 };
 
 } // namespace
