@@ -109,6 +109,28 @@ private slots:
         QCOMPARE(fileBytes(m_atlas), atlas);
     }
 
+    void endingWithAnEditAsks_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("saved");
+        QTest::addRow("save") << QStringLiteral("save") << true;
+        QTest::addRow("discard") << QStringLiteral("discard") << false;
+    }
+
+    // A change left in the record window is neither saved nor lost without the user's word.
+    void endingWithAnEditAsks() {
+        QFETCH(QString, answer);
+        QFETCH(bool, saved);
+        const QByteArray atlas = fileBytes(m_atlas);
+        runFloraview(QStringLiteral("record:0:Qq;answer:%1;quit").arg(answer));
+        QStringList other;
+        readDumps(m_out, other);
+        QCOMPARE(other,
+                 (QStringList{QStringLiteral("focus=Editbot_name"),
+                              QStringLiteral("message: Save your changes to Goat willow before the "
+                                             "program ends?")}));
+        QCOMPARE(fileBytes(m_atlas) != atlas, saved);
+    }
+
 private:
     void runFloraview(const QString &script) {
         QProcess floraview;
