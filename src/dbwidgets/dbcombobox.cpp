@@ -7,6 +7,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 namespace florasta::dbwidgets {
 
@@ -17,13 +18,25 @@ DBComboBox::DBComboBox(QWidget *parent)
     setInsertPolicy(QComboBox::NoInsert);
     // Inline completion would finish a half-typed value with a listed one behind the user's back.
     setCompleter(nullptr);
-    connect(lineEdit(), &QLineEdit::textEdited, this, &DBComboBox::userEdited);
-    connect(this, &QComboBox::activated, this, &DBComboBox::userEdited);
+    // Typing and a pick from the drop-down both change the edit text; "activated" is no sign of
+    // a user edit, since Qt also emits it when the focus leaves a box whose text equals an item.
+    connect(this, &QComboBox::editTextChanged, this, &DBComboBox::textChanged);
     bindingStateChanged();
 }
 
-void DBComboBox::userEdited() {
-    platform::guarded(this, [&] { m_binding.userChanged(); });
+void DBComboBox::textChanged() {
+    if (m_binding.isSetting() || m_qtMatching)
+        return;
+    platform::guarded(this, [&] {
+        if (m_binding.userChanged())
+            m_changedThisVisit = true;
+    });
+}
+
+void DBComboBox::showText(const QString &text) {
+    const QSignalBlocker block(this);
+    setCurrentIndex(findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    setEditText(text);
 }
 
 void DBComboBox::setItems(const QStringList &items) {
@@ -31,8 +44,7 @@ void DBComboBox::setItems(const QStringList &items) {
     const QSignalBlocker block(this);
     clear();
     addItems(items);
-    setCurrentIndex(-1);
-    setEditText(shown);
+    showText(shown);
 }
 
 QStringList DBComboBox::items() const {
@@ -46,9 +58,22 @@ void DBComboBox::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_Escape && m_binding.isModified()) {
         // Showing the stored value again reads the record, which can fail.
         platform::guarded(this, [this] { m_binding.reset(); });
+        m_changedThisVisit = false;
         return;
     }
-    QComboBox::keyPressEvent(event);
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QComboBox::keyPressEvent(event);
+        return;
+    }
+    // Enter makes Qt select the item that matches the text, letter case ignored, which would
+    // turn a stored "yellow" into "Yellow" though nobody changed it.
+    {
+        m_qtMatching = true;
+        const auto done = qScopeGuard([this] { m_qtMatching = false; });
+        QComboBox::keyPressEvent(event);
+    }
+    if (!m_binding.isModified() && currentText() != m_shownText)
+        showText(m_shownText);
 }
 
 void DBComboBox::focusInEvent(QFocusEvent *event) {
@@ -57,12 +82,20 @@ void DBComboBox::focusInEvent(QFocusEvent *event) {
     // whenever the focus arrives from outside the box, however it comes.
     if (!m_inside) {
         m_inside = true;
+        m_changedThisVisit = false;
         emit entered();
     }
 }
 
 void DBComboBox::focusOutEvent(QFocusEvent *event) {
-    QComboBox::focusOutEvent(event);
+    {
+        // Leaving the edit part makes Qt match its text to an item, as Enter does.
+        m_qtMatching = true;
+        const auto done = qScopeGuard([this] { m_qtMatching = false; });
+        QComboBox::focusOutEvent(event);
+    }
+    if (!m_binding.isModified() && currentText() != m_shownText)
+        showText(m_shownText);
     if (!isRealFocusChange(event))
         return;
     m_inside = false;
@@ -71,8 +104,9 @@ void DBComboBox::focusOutEvent(QFocusEvent *event) {
 }
 
 void DBComboBox::showField(engine::Field *field) {
-    setCurrentIndex(-1);
-    setEditText(field ? field->asString() : QString());
+    m_shownText = field ? field->asString() : QString();
+    // The matching item is selected, so the drop-down opens on the value shown.
+    showText(m_shownText);
 }
 
 void DBComboBox::writeField(engine::Field &field) {

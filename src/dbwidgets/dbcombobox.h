@@ -24,6 +24,10 @@ public:
     void setItems(const QStringList &items);
     QStringList items() const;
 
+    // Whether the user typed or picked a value since the focus last came into the box (undone
+    // by Esc); a value merely shown and passed through is not the user's.
+    bool changedThisVisit() const { return m_changedThisVisit; }
+
 signals:
     void entered();
     void exited();
@@ -37,10 +41,14 @@ private:
     void showField(engine::Field *field) override;
     void writeField(engine::Field &field) override;
     void bindingStateChanged() override;
-    void userEdited();
+    void textChanged();
+    void showText(const QString &text);
 
     FieldBinding m_binding;
-    bool m_inside = false; // between "entered" and "exited"
+    QString m_shownText;             // the field's value as last shown
+    bool m_inside = false;           // between "entered" and "exited"
+    bool m_changedThisVisit = false; // see changedThisVisit()
+    bool m_qtMatching = false;       // Qt matches the text to an item on Enter and focus loss
 };
 
 } // namespace florasta::dbwidgets

@@ -25,7 +25,7 @@ struct FileDialogRequest {
 class Dialogs {
 public:
     enum class Icon { None, Information, Warning, Stop, Question };
-    enum class Button { None = 0, Ok = 1, Cancel = 2, Yes = 4, No = 8 };
+    enum class Button { None = 0, Ok = 1, Cancel = 2, Yes = 4, No = 8, Save = 16, Discard = 32 };
 
     virtual ~Dialogs() = default;
 

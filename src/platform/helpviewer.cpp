@@ -2,6 +2,7 @@
 
 #include "errorreport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -16,6 +17,47 @@ QPointer<QTextBrowser> &window() {
     static QPointer<QTextBrowser> browser;
     return browser;
 }
+
+// A modal window blocks every window but its own, so the help window belongs to the modal window
+// it is opened over, and moves to the next owner before that window goes away.
+class HelpOwner : public QObject {
+public:
+    static void follow(QTextBrowser *browser) {
+        static HelpOwner watcher;
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal == browser)
+            modal = nullptr;
+        if (browser->parentWidget() == modal)
+            return;
+        if (QWidget *old = browser->parentWidget())
+            old->removeEventFilter(&watcher);
+        const QRect geometry = browser->geometry();
+        const bool visible = browser->isVisible();
+        browser->setParent(modal, Qt::Window);
+        if (visible)
+            browser->setGeometry(geometry);
+        if (modal)
+            modal->installEventFilter(&watcher);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Hide) {
+            QTextBrowser *browser = window();
+            if (browser && browser->parentWidget() == watched) {
+                watched->removeEventFilter(this);
+                const QRect geometry = browser->geometry();
+                const bool visible = browser->isVisible();
+                browser->setParent(nullptr, Qt::Window);
+                if (visible) {
+                    browser->setGeometry(geometry);
+                    browser->show();
+                }
+            }
+        }
+        return false;
+    }
+};
 
 void show(const QString &helpFile, int topic) {
     const QString page = helpPage(helpFile, topic);
@@ -32,6 +74,7 @@ void show(const QString &helpFile, int topic) {
         browser->setOpenExternalLinks(true);
         browser->resize(640, 520);
     }
+    HelpOwner::follow(browser);
     browser->setSource(QUrl::fromLocalFile(page));
     browser->setWindowTitle(browser->documentTitle().isEmpty()
                                 ? applicationTitle()

@@ -59,10 +59,9 @@ Dialogs::Button QtDialogs::ask(QWidget *parent, const QString &title, const QStr
                                int buttons, Icon icon) {
     QMessageBox box(toQt(icon), title, text, QMessageBox::NoButton, parent);
     const std::pair<Button, QMessageBox::StandardButton> map[] = {
-        {Button::Yes, QMessageBox::Yes},
-        {Button::No, QMessageBox::No},
-        {Button::Ok, QMessageBox::Ok},
-        {Button::Cancel, QMessageBox::Cancel},
+        {Button::Yes, QMessageBox::Yes},         {Button::No, QMessageBox::No},
+        {Button::Ok, QMessageBox::Ok},           {Button::Save, QMessageBox::Save},
+        {Button::Discard, QMessageBox::Discard}, {Button::Cancel, QMessageBox::Cancel},
     };
     for (const auto &[ours, theirs] : map)
         if (buttons & int(ours))

@@ -25,12 +25,12 @@ void replaceItems(QComboBox *box, const QStringList &items) {
     const bool modified = edit && edit->isModified();
     box->clear();
     box->addItems(items);
+    // The item equal to the text is selected, so the drop-down opens on it.
+    box->setCurrentIndex(box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
     if (edit) {
         box->setEditText(text);
         edit->setCursorPosition(cursor);
         edit->setModified(modified);
-    } else {
-        box->setCurrentIndex(box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
     }
 }
 

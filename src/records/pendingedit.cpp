@@ -1,5 +1,6 @@
 #include "pendingedit.h"
 
+#include "engine/field.h"
 #include "engine/table.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
@@ -7,9 +8,46 @@
 
 namespace florasta::records {
 
-bool settlePendingEdit(engine::Table &table, QWidget *parent) {
+bool hasPendingEdit(const engine::Table &table) {
     using State = engine::Table::State;
-    if (table.state() != State::Edit && table.state() != State::Insert)
+    return table.state() == State::Edit || table.state() == State::Insert;
+}
+
+QString pendingEditName(const engine::Table &table, const QString &plantField) {
+    for (const QString &column : {plantField, QStringLiteral("plant"), QStringLiteral("Botname"),
+                                  QStringLiteral("Finname")}) {
+        const engine::Field *field = table.findField(column);
+        const QString name = field ? field->asString().trimmed() : QString();
+        if (!name.isEmpty())
+            return name;
+    }
+    return {};
+}
+
+bool askAboutPendingEdit(engine::Table &table, const QString &name, QWidget *parent) {
+    if (!hasPendingEdit(table))
+        return true;
+    using Dialogs = platform::Dialogs;
+    const QString text =
+        name.isEmpty()
+            ? QStringLiteral("Save your changes to the new record before the program ends?")
+            : QStringLiteral("Save your changes to %1 before the program ends?").arg(name);
+    switch (platform::dialogs().ask(parent, platform::applicationTitle(), text,
+                                    int(Dialogs::Button::Save) | int(Dialogs::Button::Discard) |
+                                        int(Dialogs::Button::Cancel),
+                                    Dialogs::Icon::Question)) {
+    case Dialogs::Button::Save:
+        return settlePendingEdit(table, parent);
+    case Dialogs::Button::Discard:
+        table.cancel();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool settlePendingEdit(engine::Table &table, QWidget *parent) {
+    if (!hasPendingEdit(table))
         return true;
     QString reason;
     try {

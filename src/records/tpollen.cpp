@@ -230,8 +230,10 @@ void TPollen::DBComboBox1Enter() {
 }
 
 void TPollen::DBComboBox1Exit() {
-    auto *box = qobject_cast<QComboBox *>(sender());
-    if (!box)
+    auto *box = qobject_cast<dbwidgets::DBComboBox *>(sender());
+    // Only what the user entered is offered for the list; a stored value shown unchanged (an
+    // English value under a Danish list, say) is not.
+    if (!box || !box->changedThisVisit())
         return;
     platform::guarded(this, [&] { m_criteria->boxExit(box, m_context.text(51), this); });
 }

@@ -164,6 +164,19 @@ void TPollen::buildDataPage(QWidget *page) {
                               ui.boxes[6],     ui.boxes[7],     ui.EditEng_name};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
+    // The record's controls come first, so Space in a freshly opened window never steps to the
+    // next plant; the navigator and the strip's buttons follow them.
+    QWidget *previous = ui.EditEng_name;
+    for (int i = 0; i < dbwidgets::DBNavigator::ButtonCount; ++i) {
+        QWidget *button = ui.DBNavigator->button(dbwidgets::DBNavigator::Button(i));
+        setTabOrder(previous, button);
+        previous = button;
+    }
+    for (QWidget *button : {ui.SpeedButton10, ui.SpeedButton18, ui.SpeedButton19}) {
+        setTabOrder(previous, button);
+        previous = button;
+    }
+    ui.Editbot_name->setFocus();
 }
 
 } // namespace florasta::records

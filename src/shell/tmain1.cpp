@@ -1,10 +1,13 @@
 #include "tmain1.h"
 
+#include "pendingeditstatus.h"
+
 #include "backgroundimage.h"
 #include "mainimages.h"
 
 #include "app/programcontext.h"
 #include "data/datamodule.h"
+#include "engine/table.h"
 #include "platform/handlerguard.h"
 #include "platform/helpviewer.h"
 #include "records/pendingedit.h"
@@ -13,10 +16,12 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QScreen>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -213,6 +218,7 @@ void TMain1::showEvent(QShowEvent *event) {
             m_placement.restore();
         }
         FormShow();
+        followPendingEdit();
     });
     QMainWindow::showEvent(event);
 }
@@ -220,9 +226,8 @@ void TMain1::showEvent(QShowEvent *event) {
 void TMain1::closeEvent(QCloseEvent *event) {
     platform::guarded(this, [&] {
         // The record window leaves its record in edit state, and ending the program would
-        // discard it: post it now, or let the user go back when it cannot be posted.
-        if (m_context.hasDataModule() &&
-            !records::settlePendingEdit(m_context.dataModule().Florasta(), this)) {
+        // discard it: the user chooses to save it, discard it or go on.
+        if (m_context.hasDataModule() && !askAboutPendingEdit()) {
             event->ignore();
             return;
         }
@@ -233,6 +238,32 @@ void TMain1::closeEvent(QCloseEvent *event) {
         platform::closeHelp();
         emit closed();
     });
+}
+
+void TMain1::followPendingEdit() {
+    if (!m_context.hasDataModule())
+        return;
+    if (!m_pendingEdit)
+        m_pendingEdit = std::make_unique<PendingEditStatus>(
+            [this](const QString &text) {
+                // A label of its own: a menu's status tips would wipe a plain message.
+                if (!m_pendingEditLabel) {
+                    m_pendingEditLabel = new QLabel(this);
+                    m_pendingEditLabel->setObjectName(QStringLiteral("PendingEdit"));
+                    statusBar()->addWidget(m_pendingEditLabel, 1);
+                }
+                m_pendingEditLabel->setText(text);
+                m_pendingEditLabel->setAccessibleName(text);
+                statusBar()->setVisible(!text.isEmpty());
+            },
+            [this] { return values().plantField; });
+    m_pendingEdit->setTable(&m_context.dataModule().Florasta());
+}
+
+bool TMain1::askAboutPendingEdit() {
+    engine::Table &table = m_context.dataModule().Florasta();
+    return records::askAboutPendingEdit(table, records::pendingEditName(table, values().plantField),
+                                        this);
 }
 
 void TMain1::Edit1Click() {

@@ -5,6 +5,9 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
+class QLabel;
 class QListWidget;
 class QMenu;
 class QToolBar;
@@ -17,6 +20,7 @@ struct RunValues;
 namespace florasta::shell {
 
 class BackgroundImage;
+class PendingEditStatus;
 
 // The main window: the program's only non-modal window, from whose menu and tool bar every other
 // window and command is reached. Building it reads the Settings, chooses the language and points
@@ -69,6 +73,11 @@ private:
     QAction *addItem(QMenu *menu, const char *name, const QString &caption, int tag, int image,
                      void (TMain1::*handler)());
     void fillLanguageRows();
+    // Shows in the status bar while a record waits in edit state; starts once the data module is
+    // there.
+    void followPendingEdit();
+    // Asks about a record left in edit state at the end; whether the program may end.
+    bool askAboutPendingEdit();
     app::RunValues &values();
 
     app::ProgramContext &m_context;
@@ -83,6 +92,8 @@ private:
 
     void hidePickList();
     bool m_picking = false; // Sprog1 shows the pick list, not the Language table
+    std::unique_ptr<PendingEditStatus> m_pendingEdit;
+    QLabel *m_pendingEditLabel = nullptr;
 };
 
 } // namespace florasta::shell

@@ -64,6 +64,15 @@ Tpollendlg::Tpollendlg(app::ProgramContext &context, QWidget *parent)
             [this](const QModelIndex &parent, int first, int last) {
                 hideSiblings(parent, first, last);
             });
+    // The folder model loads a directory's rows after the fact, which moves the selected folder
+    // down out of sight; each folder above it that finishes loading brings it back into view.
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, [this](const QString &loaded) {
+        const QModelIndex current = DirectoryListBox1->currentIndex();
+        const QString selected = m_model->filePath(current);
+        if (current.isValid() &&
+            (selected == loaded || selected.startsWith(QDir(loaded).filePath(QString()))))
+            DirectoryListBox1->scrollTo(current, QAbstractItemView::PositionAtCenter);
+    });
 
     DirectoryListBox1 = new QTreeView(this);
     DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));

@@ -84,6 +84,53 @@ private slots:
         QCOMPARE(dumps[QStringLiteral("start")][QStringLiteral("File1")], danish.at(2));
     }
 
+    void recordWindowTabbedThroughChangesNothing_data() {
+        QTest::addColumn<QString>("country");
+        QTest::addRow("English") << QStringLiteral("44");
+        QTest::addRow("Danish") << QStringLiteral("45");
+    }
+
+    // Passing through every control of the first record (whose characteristics are list values
+    // in English, unlisted ones in Danish) and closing the program leaves the atlas as it was,
+    // and asks nothing.
+    void recordWindowTabbedThroughChangesNothing() {
+        QFETCH(QString, country);
+        Registry reg(RootKey::LocalMachine, m_registry->path());
+        QVERIFY(reg.openKey(InitKey, true));
+        reg.writeString(QStringLiteral("LangFile"),
+                        ProgramDir + QStringLiteral("Wlang32.") + country);
+        reg.writeString(QStringLiteral("Country"), country);
+        const QByteArray atlas = fileBytes(m_atlas);
+
+        runFloraview(QStringLiteral("record:24;quit"));
+        QStringList other;
+        readDumps(m_out, other);
+        QCOMPARE(other, QStringList{QStringLiteral("focus=Editbot_name")});
+        QCOMPARE(fileBytes(m_atlas), atlas);
+    }
+
+    void endingWithAnEditAsks_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("saved");
+        QTest::addRow("save") << QStringLiteral("save") << true;
+        QTest::addRow("discard") << QStringLiteral("discard") << false;
+    }
+
+    // A change left in the record window is neither saved nor lost without the user's word.
+    void endingWithAnEditAsks() {
+        QFETCH(QString, answer);
+        QFETCH(bool, saved);
+        const QByteArray atlas = fileBytes(m_atlas);
+        runFloraview(QStringLiteral("record:0:Qq;answer:%1;quit").arg(answer));
+        QStringList other;
+        readDumps(m_out, other);
+        QCOMPARE(other,
+                 (QStringList{QStringLiteral("focus=Editbot_name"),
+                              QStringLiteral("message: Save your changes to Goat willow before the "
+                                             "program ends?")}));
+        QCOMPARE(fileBytes(m_atlas) != atlas, saved);
+    }
+
 private:
     void runFloraview(const QString &script) {
         QProcess floraview;

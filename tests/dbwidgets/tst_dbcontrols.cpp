@@ -63,6 +63,9 @@ private slots:
     void comboBoxPickWritesTheField();
     void comboBoxExitComesAfterTheWrite();
     void comboBoxDoesNotCompleteTypedText();
+    void comboBoxPassedThroughChangesNothing_data();
+    void comboBoxPassedThroughChangesNothing();
+    void comboBoxTellsAChangeOfThisVisit();
     void memoWritesMultipleLines();
     void checkBoxStates_data();
     void checkBoxStates();
@@ -267,6 +270,57 @@ void TestDbControls::comboBoxDoesNotCompleteTypedText() {
     QTest::keyClicks(box, "br");
     window.leave();
     QCOMPARE(f.table.fieldByName(QStringLiteral("plant"))->asString(), QStringLiteral("br"));
+}
+
+void TestDbControls::comboBoxPassedThroughChangesNothing_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("pressEnter");
+    QTest::addRow("listed value, tabbed through") << QStringLiteral("Yellow") << false;
+    QTest::addRow("listed value, Enter") << QStringLiteral("Yellow") << true;
+    QTest::addRow("other letter case, tabbed through") << QStringLiteral("yellow") << false;
+    QTest::addRow("other letter case, Enter") << QStringLiteral("yellow") << true;
+    QTest::addRow("unlisted value, Enter") << QStringLiteral("Ochre") << true;
+}
+
+// Qt selects the item matching a combo box's text when Enter is pressed or the focus leaves;
+// neither is the user's change.
+void TestDbControls::comboBoxPassedThroughChangesNothing() {
+    QFETCH(QString, stored);
+    QFETCH(bool, pressEnter);
+    test::TableFixture f({{stored, "Alnus"}});
+    auto *box = new DBComboBox;
+    box->setFieldName(QStringLiteral("plant"));
+    box->setTable(&f.table);
+    box->setItems({QStringLiteral("Brown"), QStringLiteral("Yellow")});
+    QSignalSpy changes(&box->binding(), &FieldBinding::modified);
+    Window window(box);
+    if (pressEnter)
+        QTest::keyClick(box, Qt::Key_Return);
+    window.leave();
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(f.table.state(), Table::State::Browse);
+    QCOMPARE(box->currentText(), stored);
+    QCOMPARE(box->changedThisVisit(), false);
+}
+
+void TestDbControls::comboBoxTellsAChangeOfThisVisit() {
+    test::TableFixture f({{"Brown", "Alnus"}});
+    auto *box = new DBComboBox;
+    box->setFieldName(QStringLiteral("plant"));
+    box->setTable(&f.table);
+    box->setItems({QStringLiteral("Brown"), QStringLiteral("Yellow")});
+    Window window(box);
+    QCOMPARE(box->currentIndex(), 0);   // the drop-down opens on the value shown
+    QTest::keyClick(box, Qt::Key_Down); // picks the next item
+    QCOMPARE(box->currentText(), QStringLiteral("Yellow"));
+    QVERIFY(box->changedThisVisit());
+    QCOMPARE(f.table.state(), Table::State::Edit);
+    window.leave();
+    box->setFocus();
+    QVERIFY(!box->changedThisVisit());
+    QTest::keyClicks(box, "x");
+    QTest::keyClick(box, Qt::Key_Escape);
+    QVERIFY(!box->changedThisVisit());
 }
 
 void TestDbControls::memoWritesMultipleLines() {

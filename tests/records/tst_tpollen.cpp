@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QStackedWidget>
@@ -74,6 +75,8 @@ private slots:
     void characteristicBoxesGetTheirCriteria();
     void eachBoxServesItsCharacteristic_data();
     void eachBoxServesItsCharacteristic();
+    void onlyAnEnteredCharacteristicIsOfferedForTheList();
+    void focusOpensOnTheBotanicName();
     void tabsShowTheirPages();
     void listButtonsToggle();
     void plantListEntryPointPositionsBeforeShowing();
@@ -303,6 +306,42 @@ void TestTPollen::eachBoxServesItsCharacteristic() {
     list.close();
     combo->setFocus();
     QCOMPARE(combo->items(), QStringList{QStringLiteral("written later")});
+void TestTPollen::onlyAnEnteredCharacteristicIsOfferedForTheList() {
+    RecordsFixture f(Plants);
+    f.sql(QStringLiteral("UPDATE Floratab SET colour = 'Brun', psize = 'Medium'"));
+    platform::ScriptedDialogs dialogs;
+    TPollen window(*f.context);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *colour = child<dbwidgets::DBComboBox>(window, "DBComboBox8");
+    auto *size = child<dbwidgets::DBComboBox>(window, "DBComboBox1");
+    auto *name = child<QWidget>(window, "Editbot_name");
+    for (QWidget *box : {static_cast<QWidget *>(colour), static_cast<QWidget *>(size)}) {
+        box->setFocus();
+        name->setFocus();
+    }
+    QVERIFY(dialogs.shown.isEmpty());
+    QCOMPARE(f.table().state(), Table::State::Browse);
+    QCOMPARE(colour->currentText(), QStringLiteral("Brun"));
+
+    colour->setFocus();
+    colour->lineEdit()->selectAll();
+    QTest::keyClicks(colour, "Ochre");
+    name->setFocus();
+    QCOMPARE(dialogs.shown.size(), 1);
+    QCOMPARE(dialogs.shown[0].kind, QStringLiteral("ask"));
+    QCOMPARE(f.table().state(), Table::State::Edit);
+}
+
+void TestTPollen::focusOpensOnTheBotanicName() {
+    RecordsFixture f(Plants);
+    TPollen window(*f.context);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTRY_VERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Editbot_name"));
 }
 
 void TestTPollen::tabsShowTheirPages() {

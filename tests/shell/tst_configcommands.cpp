@@ -81,6 +81,33 @@ private slots:
         QCOMPARE(f.storedSetting(QStringLiteral("Picpath")), QStringLiteral("<absent>"));
     }
 
+    // The folder model fills the tree after the dialog is built; the working directory, far below
+    // the first rows, must still be in sight once it has.
+    void pictureDialogShowsTheWorkingDirectory() {
+        QVERIFY(QDir(f.program->path()).mkpath(QStringLiteral("deep/er/still")));
+        for (int i = 0; i < 30; ++i)
+            QVERIFY(QDir(f.program->path())
+                        .mkpath(QStringLiteral("deep/er/a%1").arg(i, 2, 10, QLatin1Char('0'))));
+        const QString oldCwd = QDir::currentPath();
+        QDir::setCurrent(f.path(QStringLiteral("deep/er/still")));
+        TMain1 main(*f.context);
+        Tpollendlg dialog(*f.context, &main);
+        QDir::setCurrent(oldCwd);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTreeView *tree = dialog.DirectoryListBox1;
+        const auto inSight = [tree] {
+            const QRect row = tree->visualRect(tree->currentIndex());
+            return row.isValid() && row.top() >= 0 && row.bottom() <= tree->viewport()->height();
+        };
+        const QModelIndex folder = tree->currentIndex().parent();
+        // The folder model fills and sorts the rows in its own time: wait until it has.
+        QTRY_COMPARE(tree->model()->rowCount(folder), 31);
+        QTest::qWait(500);
+        QTRY_VERIFY(inSight());
+        QCOMPARE(dialog.directory(), f.path(QStringLiteral("deep/er/still")));
+    }
+
     // The tree opens where the program runs; the chooser offers the home folder and the root,
     // and choosing a volume shows its tree with the volume itself marked.
     void pictureDialogOpensAtTheWorkingDirectoryAndSwitchesVolumes() {

@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -227,9 +228,22 @@ private slots:
         m_context->setDataModule(nullptr);
     }
 
+    void editOpensTheRecordWindowAndExitAsksAboutItsEdit_data() {
+        QTest::addColumn<platform::Dialogs::Button>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<QString>("stored");
+        using B = platform::Dialogs::Button;
+        QTest::addRow("save") << B::Save << true << QStringLiteral("Ling");
+        QTest::addRow("discard") << B::Discard << true << QStringLiteral("Heather");
+        QTest::addRow("cancel") << B::Cancel << false << QStringLiteral("Heather");
+    }
+
     // The Edit command shows the record window on the table's current record; a record the
-    // window left in edit state is posted when the program ends.
-    void editOpensTheRecordWindowAndExitPostsItsEdit() {
+    // window left in edit state shows in the status bar, and ending the program asks about it.
+    void editOpensTheRecordWindowAndExitAsksAboutItsEdit() {
+        QFETCH(platform::Dialogs::Button, answer);
+        QFETCH(bool, closes);
+        QFETCH(QString, stored);
         const QString dataDir = m_program->filePath(QStringLiteral("Pollen"));
         QVERIFY(QDir().mkpath(dataDir));
         const QString atlas = dataDir + QStringLiteral("/Floratab.db");
@@ -256,16 +270,30 @@ private slots:
         main.Edit1Click();
         QCOMPARE(shown, QStringLiteral("Pollen:Heather"));
         QVERIFY(dialogs.messages().isEmpty());
+        QVERIFY(!main.findChild<QLabel *>(QStringLiteral("PendingEdit")));
 
         module.Florasta().edit();
         module.Florasta().fieldByName(QStringLiteral("plant"))->setAsString(QStringLiteral("Ling"));
-        QVERIFY(main.close());
-        QCOMPARE(module.Florasta().state(), engine::Table::State::Browse);
+        auto *status = main.findChild<QLabel *>(QStringLiteral("PendingEdit"));
+        QVERIFY(status);
+        QCOMPARE(status->text(), QStringLiteral("Unsaved changes to Ling"));
+
+        dialogs.answers.enqueue(answer);
+        QCOMPARE(main.close(), closes);
+        QCOMPARE(dialogs.shown.size(), 2); // the record window, then the question
+        QCOMPARE(dialogs.shown[1].kind, QStringLiteral("ask"));
+        QCOMPARE(dialogs.shown[1].text,
+                 QStringLiteral("Save your changes to Ling before the program ends?"));
+        QCOMPARE(module.Florasta().state(),
+                 closes ? engine::Table::State::Browse : engine::Table::State::Edit);
+        QCOMPARE(status->text().isEmpty(), closes);
         engine::Table check(*m_session);
         check.setDatabaseName(dataDir);
         check.setTableName(QStringLiteral("Floratab"));
         check.open();
-        QCOMPARE(check.fieldByName(QStringLiteral("plant"))->asString(), QStringLiteral("Ling"));
+        QCOMPARE(check.fieldByName(QStringLiteral("plant"))->asString(), stored);
+        if (!closes)
+            module.Florasta().cancel();
         m_context->setDataModule(nullptr);
     }
 

@@ -6,6 +6,9 @@
 //   dump:<label>      writes "[<label>]" and one "<item>=<caption>" line per named menu item
 //   language:<name>   opens the language pick list, moves to <name> and presses Enter
 //   empty             runs the empty-table command and answers Yes
+//   record:<n>[:<text>]  opens the record window, writes "focus=<control>" for the control the
+//                     focus opens on, presses Tab <n> times, types <text>, then closes the window
+//   answer:<button>   from now on answers a question that offers <button> (save, discard) with it
 //   quit              closes the main window
 // FLORASTA_PROBE_OUT: the file the dumps, and any unexpected message box, are appended to.
 #include <QAction>
@@ -64,6 +67,16 @@ private:
                 m_answerYes = true;
                 trigger(main, "Newdatabase1");
                 m_answerYes = false;
+            } else if (step.startsWith(QLatin1String("record:"))) {
+                m_recordTabs = arg.section(u':', 0, 0).toInt();
+                m_recordText = arg.section(u':', 1);
+                m_recordOpened = false;
+                trigger(main, "Edit1"); // returns when the window has closed
+                m_recordTabs = -1;
+            } else if (step.startsWith(QLatin1String("answer:"))) {
+                m_answer = arg == QLatin1String("save")      ? QMessageBox::Save
+                           : arg == QLatin1String("discard") ? QMessageBox::Discard
+                                                             : QMessageBox::NoButton;
             } else if (step == QLatin1String("quit"))
                 main->close();
         }
@@ -102,6 +115,8 @@ private:
     // Answers the confirmation the script expects with Yes; any other box is written down and
     // closed, so a failure shows in the test instead of hanging the program.
     void answerBoxes() {
+        if (m_recordTabs >= 0)
+            workRecordWindow();
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
@@ -110,7 +125,36 @@ private:
             return;
         }
         write(QStringLiteral("message: %1\n").arg(box->text()));
+        if (m_answer != QMessageBox::NoButton && box->button(m_answer)) {
+            box->button(m_answer)->click();
+            return;
+        }
         box->done(0);
+    }
+
+    // One step a tick, so every key press is handled by the event loop before the next.
+    void workRecordWindow() {
+        QWidget *window = QApplication::activeModalWidget();
+        if (!window || window->objectName() != QLatin1String("Pollen") || !window->isVisible() ||
+            !window->isActiveWindow())
+            return;
+        QWidget *focus = QApplication::focusWidget();
+        if (!m_recordOpened) {
+            m_recordOpened = true;
+            write(QStringLiteral("focus=%1\n").arg(focus ? focus->objectName() : QString()));
+        }
+        if (m_recordTabs == 0) {
+            for (const QChar c : std::as_const(m_recordText)) {
+                QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QCoreApplication::sendEvent(focus ? focus : window, &key);
+            }
+            m_recordTabs = -1;
+            window->close();
+            return;
+        }
+        --m_recordTabs;
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(focus ? focus : window, &tab);
     }
 
     static void write(const QString &text) {
@@ -120,6 +164,10 @@ private:
     }
 
     bool m_answerYes = false;
+    int m_recordTabs = -1; // Tab presses left in the record window; -1 when it is not worked
+    bool m_recordOpened = false;
+    QString m_recordText;
+    QMessageBox::StandardButton m_answer = QMessageBox::NoButton;
 };
 
 } // namespace

@@ -1,0 +1,30 @@
+#include "pendingeditstatus.h"
+
+#include "engine/table.h"
+#include "records/pendingedit.h"
+
+namespace florasta::shell {
+
+PendingEditStatus::PendingEditStatus(std::function<void(const QString &)> show,
+                                     std::function<QString()> plantField)
+    : m_show(std::move(show))
+    , m_plantField(std::move(plantField)) {}
+
+QString PendingEditStatus::text() const {
+    const engine::Table *t = table();
+    if (!t || !records::hasPendingEdit(*t))
+        return {};
+    const QString name = records::pendingEditName(*t, m_plantField());
+    return name.isEmpty() ? QStringLiteral("Unsaved changes to a new record")
+                          : QStringLiteral("Unsaved changes to %1").arg(name);
+}
+
+void PendingEditStatus::update() {
+    const QString now = text();
+    if (now == m_shown)
+        return;
+    m_shown = now;
+    m_show(now);
+}
+
+} // namespace florasta::shell
