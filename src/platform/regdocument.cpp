@@ -82,8 +82,10 @@ QString RegDocument::entryName(const Entry &entry) const {
 std::optional<RegValue> RegDocument::read(const Entry &entry) const {
     if (entry.written >= 0)
         return m_written[std::size_t(entry.written)];
-    const QByteArrayView data(m_bytes.constData() + entry.dataBegin,
-                              entry.dataEnd - entry.dataBegin);
+    QByteArrayView data(m_bytes.constData() + entry.dataBegin, entry.dataEnd - entry.dataBegin);
+    // A continuation that nothing follows ends the value, as it would before a blank line.
+    if (entry.openEnd)
+        data = trimmedBlanks(data).chopped(1);
     std::optional<RegValue> v = data.contains('\r') || data.contains('\n')
                                     ? decodeValueData(joinedData(data))
                                     : decodeValueData(data);
@@ -237,6 +239,13 @@ QByteArray RegDocument::entryLine(const Entry &entry) const {
     return name + '=' + encodeValueData(v, name.size() + 1, m_eol);
 }
 
+bool RegDocument::endsInContinuation() const {
+    if (m_openEntry < 0)
+        return false;
+    const Entry &e = m_entries[std::size_t(m_openEntry)];
+    return !e.removed && e.written < 0; // a rewritten value ends where its new text does
+}
+
 QByteArray RegDocument::serialize() const {
     if (!m_changed)
         return m_bytes;
@@ -266,6 +275,10 @@ QByteArray RegDocument::serialize() const {
         }
         if (added.isEmpty())
             continue;
+        // After a continuation that the file ends inside, a blank line ends it first: else the
+        // reader would take the added lines as more of that value, and never find them.
+        if (key.appendAt == m_bytes.size() && endsInContinuation())
+            added.prepend(m_eol);
         if (!endsWithBreak(QByteArrayView(m_bytes).first(key.appendAt)))
             added.prepend(m_eol);
         splices.push_back({key.appendAt, key.appendAt, added});

@@ -59,6 +59,7 @@ private:
         int written = -1;         // index into m_written: the value a change gave it
         bool nameRead = true;     // false: the name holds an escape the reader does not know
         bool removed = false;
+        bool openEnd = false; // the file ends inside its continuation: a "\" ends its last line
     };
     struct Key {
         QString path;
@@ -72,6 +73,8 @@ private:
     std::optional<RegValue> read(const Entry &entry) const;
     QString spelling(const QString &path) const;
     QByteArray entryLine(const Entry &entry) const;
+    // Whether the file still ends inside a hex value's continuation once the changes are made.
+    bool endsInContinuation() const;
 
     QByteArray m_bytes;
     QString m_root;
@@ -83,6 +86,7 @@ private:
     std::vector<Key> m_keys;
     std::map<QString, int> m_index; // folded path -> key
     std::vector<int> m_newKeys;
+    int m_openEntry = -1; // the entry whose continuation the file ends inside
 };
 
 bool sameName(const QString &a, const QString &b);

@@ -123,9 +123,14 @@ RegDocument RegDocument::parse(const QByteArray &bytes, const QString &rootName)
             fail(line.number, QStringLiteral("a value must be a quoted text, dword: or hex:"));
         entry.dataBegin = line.offsetOf(data);
         // Only a hex value goes on over lines ending in "\"; a quoted path may end in one.
-        if (form == RegDataForm::Hex)
+        if (form == RegDataForm::Hex) {
             while (line.text().endsWith('\\') && line.read()) {
             }
+            if (line.text().endsWith('\\')) {
+                entry.openEnd = true;
+                doc.m_openEntry = int(doc.m_entries.size());
+            }
+        }
         entry.dataEnd = line.end;
         entry.end = line.next;
         doc.m_keys[current].entries.push_back(int(doc.m_entries.size()));
