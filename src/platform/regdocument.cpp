@@ -56,8 +56,26 @@ bool sameName(const QString &a, const QString &b) {
 }
 
 int RegDocument::findKey(const QString &path) const {
-    const auto it = m_index.find(foldedName(path));
-    return it == m_index.end() ? -1 : it->second;
+    return m_index.value(foldedName(path), -1);
+}
+
+const RegDocument::SortedKeys &RegDocument::sortedKeys() const {
+    if (!m_sorted) {
+        SortedKeys keys;
+        keys.reserve(std::size_t(m_index.size()));
+        for (auto it = m_index.cbegin(); it != m_index.cend(); ++it)
+            keys.emplace_back(it.key(), it.value());
+        std::sort(keys.begin(), keys.end());
+        m_sorted = std::move(keys);
+    }
+    return *m_sorted;
+}
+
+RegDocument::SortedKeys::const_iterator RegDocument::lowerBound(const SortedKeys &keys,
+                                                                const QString &folded) {
+    return std::lower_bound(
+        keys.begin(), keys.end(), folded,
+        [](const auto &entry, const QString &key) { return entry.first < key; });
 }
 
 int RegDocument::lastEntry(const Key &key, const QString &name) const {
@@ -98,15 +116,17 @@ bool RegDocument::keyExists(const QString &path) const {
     if (path.isEmpty() || findKey(path) >= 0)
         return true;
     const QString prefix = foldedName(path) + u'\\';
-    const auto it = m_index.lower_bound(prefix);
-    return it != m_index.end() && it->first.startsWith(prefix);
+    const SortedKeys &keys = sortedKeys();
+    const auto it = lowerBound(keys, prefix);
+    return it != keys.end() && it->first.startsWith(prefix);
 }
 
 QStringList RegDocument::subKeyNames(const QString &path) const {
     QStringList names;
     QSet<QString> seen;
     const QString prefix = path.isEmpty() ? QString() : foldedName(path) + u'\\';
-    for (auto it = m_index.lower_bound(prefix); it != m_index.end(); ++it) {
+    const SortedKeys &keys = sortedKeys();
+    for (auto it = lowerBound(keys, prefix); it != keys.end(); ++it) {
         if (!it->first.startsWith(prefix))
             break;
         const QString &full = m_keys[std::size_t(it->second)].path;
@@ -159,8 +179,9 @@ QString RegDocument::spelling(const QString &path) const {
     const QString folded = foldedName(path);
     qsizetype best = 0;
     QString from;
-    auto consider = [&](std::map<QString, int>::const_iterator it) {
-        if (it == m_index.end())
+    const SortedKeys &keys = sortedKeys();
+    auto consider = [&](SortedKeys::const_iterator it) {
+        if (it == keys.end())
             return;
         const QString &other = it->first;
         qsizetype n = 0;
@@ -174,11 +195,11 @@ QString RegDocument::spelling(const QString &path) const {
             from = m_keys[std::size_t(it->second)].path;
         }
     };
-    const auto at = m_index.lower_bound(folded);
+    const auto at = lowerBound(keys, folded);
     consider(at);
-    if (at != m_index.begin())
+    if (at != keys.begin())
         consider(std::prev(at));
-    consider(m_index.lower_bound(folded + u'\\'));
+    consider(lowerBound(keys, folded + u'\\'));
     return best == 0 ? path : from.left(best) + path.mid(best);
 }
 
@@ -187,7 +208,8 @@ void RegDocument::ensureKey(const QString &path) {
         return;
     const int k = int(m_keys.size());
     m_keys.push_back(Key{spelling(path), {}, -1});
-    m_index.emplace(foldedName(path), k);
+    m_index.insert(foldedName(path), k);
+    m_sorted.reset();
     m_newKeys.push_back(k);
     m_changed = true;
 }

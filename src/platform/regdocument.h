@@ -3,11 +3,11 @@
 #include "regdocumentvalues.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -84,7 +84,14 @@ private:
     std::vector<Entry> m_entries;
     std::vector<RegValue> m_written;
     std::vector<Key> m_keys;
-    std::map<QString, int> m_index; // folded path -> key
+    using SortedKeys = std::vector<std::pair<QString, int>>;
+    // The folded paths in order, for the questions about a path's relatives; made when first
+    // asked, as reading a file needs only the exact paths.
+    const SortedKeys &sortedKeys() const;
+    static SortedKeys::const_iterator lowerBound(const SortedKeys &keys, const QString &folded);
+
+    QHash<QString, int> m_index; // folded path -> key
+    mutable std::optional<SortedKeys> m_sorted;
     std::vector<int> m_newKeys;
     int m_openEntry = -1; // the entry whose continuation the file ends inside
 };
