@@ -160,9 +160,21 @@ void tst_Floratab::check() {
 
 namespace {
 
+// An atlas of 300 plants whose comments read "kept", made by floratab in `directory`; empty when
+// floratab fails.
+QString keptAtlas(const QString &directory) {
+    if (floratab({"create", directory}).code != 0)
+        return {};
+    const QString atlas = QDir(directory).filePath("Floratab.db");
+    rows(atlas, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                "INSERT INTO Floratab (plant, comments) SELECT 'Plant ' || i, 'kept' FROM n");
+    return atlas;
+}
+
 // The atlas as a program left it when it died in the middle of a large change: part of the
 // change already in the file, the journal that undoes it beside it. Returns the copy's path.
 QString crashedCopy(const QString &atlas, const QString &crashDir) {
+    QDir().mkpath(crashDir);
     sqlite3 *db = nullptr;
     sqlite3_open(QFile::encodeName(atlas).constData(), &db);
     sqlite3_exec(db,
@@ -198,11 +210,8 @@ void tst_Floratab::checkAfterCrash() {
     QFETCH(QStringList, messages);
 
     QTemporaryDir temp;
-    QCOMPARE(floratab({"create", temp.path()}).code, 0);
-    const QString atlas = temp.filePath("Floratab.db");
-    rows(atlas, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-                "INSERT INTO Floratab (plant, comments) SELECT 'Plant ' || i, 'kept' FROM n");
-    QDir(temp.path()).mkdir("crash");
+    const QString atlas = keptAtlas(temp.path());
+    QVERIFY(!atlas.isEmpty());
     const QString crashDir = temp.filePath("crash");
     const QString copy = crashedCopy(atlas, crashDir);
     QVERIFY(QFileInfo(copy + "-journal").size() > 0);
@@ -244,11 +253,8 @@ void tst_Floratab::checkIgnoresJournalsThatAreNotHot() {
     QFETCH(bool, writerAtWork);
 
     QTemporaryDir temp;
-    QCOMPARE(floratab({"create", temp.path()}).code, 0);
-    const QString atlas = temp.filePath("Floratab.db");
-    rows(atlas, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-                "INSERT INTO Floratab (plant, comments) SELECT 'Plant ' || i, 'kept' FROM n");
-    QDir(temp.path()).mkdir("idle");
+    const QString atlas = keptAtlas(temp.path());
+    QVERIFY(!atlas.isEmpty());
     const QString copy = crashedCopy(atlas, temp.filePath("idle"));
     QVERIFY(QFile::remove(copy));
     QVERIFY(QFile::copy(atlas, copy));
