@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -59,6 +60,9 @@ struct Files {
             f.open(QIODevice::WriteOnly);
             f.write(shape == Wide ? wideFile() : deepFile());
         }
+        // A file changed within the last second is read afresh at every call, however often;
+        // the figures are of files that have been left alone, as registry files mostly are.
+        QThread::msleep(1100);
     }
     QString directory(int shape) const {
         return dir.path() + (shape == Wide ? QStringLiteral("/wide") : QStringLiteral("/deep"));
@@ -89,20 +93,31 @@ void BM_LineBaseline(benchmark::State &state) {
     }
 }
 
-// Opening a key: one read of the file.
+// Opening a key with a new Registry object: one read and parse of the file.
 void BM_Open(benchmark::State &state) {
     const int shape = int(state.range(0));
-    Registry reg(RootKey::LocalMachine, files().directory(shape));
     for (auto _ : state) {
+        Registry reg(RootKey::LocalMachine, files().directory(shape));
         if (!reg.openKey(keyPath(shape, WideKeys / 2), false, Registry::Access::Read))
             state.SkipWithError("the key does not open");
-        reg.closeKey();
     }
-    setSizeCounters(state, reg);
 }
 
-// Opening a key and reading one value: the file read afresh, as every access does.
+// Opening a key and reading one value with a new Registry object: the value comes from the
+// document the opening read, so the file is read once.
 void BM_OpenAndRead(benchmark::State &state) {
+    const int shape = int(state.range(0));
+    for (auto _ : state) {
+        Registry reg(RootKey::LocalMachine, files().directory(shape));
+        if (!reg.openKey(keyPath(shape, WideKeys / 2), false, Registry::Access::Read))
+            state.SkipWithError("the key does not open");
+        benchmark::DoNotOptimize(reg.readString(QStringLiteral("Path")));
+    }
+}
+
+// The same with one Registry object kept, as the Settings store keeps it: while the file is
+// unchanged, each call costs a look at the file's stamp.
+void BM_OpenAndReadKept(benchmark::State &state) {
     const int shape = int(state.range(0));
     Registry reg(RootKey::LocalMachine, files().directory(shape));
     for (auto _ : state) {
@@ -131,6 +146,7 @@ void BM_Write(benchmark::State &state) {
 BENCHMARK(BM_LineBaseline)->Arg(Wide)->Arg(Deep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Open)->Arg(Wide)->Arg(Deep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndRead)->Arg(Wide)->Arg(Deep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndReadKept)->Arg(Wide)->Arg(Deep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write)->Arg(Wide)->Arg(Deep)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {

@@ -42,17 +42,19 @@ std::unique_ptr<Connection> Connection::openFile(const QString &path) {
 
 std::unique_ptr<Connection> Connection::openFile(const QString &path, Mode mode) {
     int flags = SQLITE_OPEN_READWRITE;
-    if (mode == Mode::ReadOnly)
+    if (mode == Mode::ReadOnly || mode == Mode::Probe)
         flags = SQLITE_OPEN_READONLY;
     else if (mode == Mode::Create)
         flags |= SQLITE_OPEN_CREATE;
-    if (mode != Mode::Create)
+    if (mode == Mode::ReadWrite || mode == Mode::ReadOnly)
         checkTableFile(path);
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
     std::unique_ptr<Connection> connection(new Connection(db, QStringLiteral("file ") + path));
     if (rc != SQLITE_OK)
         throw connection->failure(QStringLiteral("Cannot open the table file"));
+    if (mode == Mode::Probe)
+        return connection;
     connection->configure(false);
     if (mode != Mode::ReadOnly)
         connection->setJournal(QStringLiteral("main"));
@@ -118,6 +120,17 @@ Statement &Connection::cached(const QString &sql) {
     if (it == m_cache.end())
         it = m_cache.insert(sql, std::make_shared<Statement>(*this, sql));
     return **it;
+}
+
+bool Connection::writerHoldsFile() const {
+    // Asked through SQLite's own file, which knows this process's locks too and keeps them when
+    // another of its connections to the file closes.
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        !file || !file->pMethods)
+        return false;
+    int reserved = 0;
+    return file->pMethods->xCheckReservedLock(file, &reserved) == SQLITE_OK && reserved != 0;
 }
 
 qint64 Connection::lastInsertRowid() const {

@@ -27,6 +27,7 @@ public:
         ReadWrite, // an existing table file, checked first; read-only when the file is
         ReadOnly,  // an existing table file, checked first; never written
         Create,    // any file, created when missing; no check (a new file is still empty)
+        Probe,     // an existing file, read-only, neither checked nor read: only its locks asked
     };
 
     ~Connection();
@@ -44,6 +45,10 @@ public:
     static std::unique_ptr<Connection> openMemory(const QString &location, Use use = Use::General);
 
     sqlite3 *handle() const { return m_db; }
+    // Whether a writer, of this process or another, holds the reserved lock on the main file, as
+    // it does from its change's first write until the change is committed or rolled back. False
+    // when SQLite cannot tell.
+    bool writerHoldsFile() const;
     // Where the connection reads, as errors name it ("file /data/Floratab.db").
     const QString &location() const { return m_location; }
     void setLocation(const QString &location) { m_location = location; }

@@ -1,5 +1,6 @@
 #include "databasefile.h"
 
+#include "connection.h"
 #include "engineerror.h"
 
 #include <QDir>
@@ -16,8 +17,23 @@ constexpr int headerSize = 100;
 } // namespace
 
 bool hasHotJournal(const QString &path) {
-    const QFileInfo journal(path + QStringLiteral("-journal"));
-    return journal.exists() && journal.size() > 0;
+    QFile journal(path + QStringLiteral("-journal"));
+    if (!journal.exists() || journal.size() == 0)
+        return false;
+    // A journal that cannot be looked into is taken as hot: SQLite, opening the file for
+    // writing, then says what is wrong with it.
+    if (journal.open(QIODevice::ReadOnly)) {
+        char first = 0;
+        if (!journal.getChar(&first) || first == 0)
+            return false;
+    }
+    if (QFileInfo(path).size() == 0)
+        return false;
+    try {
+        return !Connection::openFile(path, Connection::Mode::Probe)->writerHoldsFile();
+    } catch (const EngineError &) {
+        return true;
+    }
 }
 
 void checkTableFile(const QString &path) {

@@ -12,9 +12,13 @@ namespace florasta::engine {
 // which restores it on first use.
 void checkTableFile(const QString &path);
 
-// True when a rollback journal with content lies beside the table file: a change that a program
-// left unfinished (or one being written right now). Opening the file for writing undoes it on
-// the first read; a read-only connection cannot, and fails every read.
+// True when the rollback journal beside the table file is hot by SQLite's own rule: it exists,
+// its first byte is not zero, the table file is not empty, and no writer holds the reserved lock
+// on the table file. That is a change a program left unfinished: opening the file for writing
+// undoes it on the first read; a read-only connection cannot, and fails every read. A journal
+// whose header is still zero (its writer died before syncing it, so the table file was never
+// touched) or that belongs to a live writer is not hot; SQLite ignores it, and so does this.
+// Nothing is ever deleted here.
 bool hasHotJournal(const QString &path);
 
 } // namespace florasta::engine

@@ -38,10 +38,11 @@ bool toByte(char16_t c, char &byte) {
 
 } // namespace
 
-QString decodeAnsi(const QByteArray &bytes) {
+QString decodeAnsi(QByteArrayView bytes) {
     QString out(bytes.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = QChar(toUnicode(uchar(bytes.at(i))));
+    QChar *to = out.data();
+    for (const char byte : bytes)
+        *to++ = QChar(toUnicode(uchar(byte)));
     return out;
 }
 

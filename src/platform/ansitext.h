@@ -16,7 +16,7 @@ public:
 // Windows-1252, the single-byte code page of the files the program shares with its users
 // (language, criteria and query files). Every one of the 256 bytes decodes to one character and
 // encodes back to the same byte.
-QString decodeAnsi(const QByteArray &bytes);
+QString decodeAnsi(QByteArrayView bytes);
 // Returns false, leaving `out` unspecified, when `text` holds a character the code page lacks.
 bool encodeAnsi(const QString &text, QByteArray &out);
 bool isAnsiRepresentable(const QString &text);

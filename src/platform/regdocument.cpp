@@ -56,8 +56,26 @@ bool sameName(const QString &a, const QString &b) {
 }
 
 int RegDocument::findKey(const QString &path) const {
-    const auto it = m_index.find(foldedName(path));
-    return it == m_index.end() ? -1 : it->second;
+    return m_index.value(foldedName(path), -1);
+}
+
+const RegDocument::SortedKeys &RegDocument::sortedKeys() const {
+    if (!m_sorted) {
+        SortedKeys keys;
+        keys.reserve(std::size_t(m_index.size()));
+        for (auto it = m_index.cbegin(); it != m_index.cend(); ++it)
+            keys.emplace_back(it.key(), it.value());
+        std::sort(keys.begin(), keys.end());
+        m_sorted = std::move(keys);
+    }
+    return *m_sorted;
+}
+
+RegDocument::SortedKeys::const_iterator RegDocument::lowerBound(const SortedKeys &keys,
+                                                                const QString &folded) {
+    return std::lower_bound(
+        keys.begin(), keys.end(), folded,
+        [](const auto &entry, const QString &key) { return entry.first < key; });
 }
 
 int RegDocument::lastEntry(const Key &key, const QString &name) const {
@@ -82,8 +100,10 @@ QString RegDocument::entryName(const Entry &entry) const {
 std::optional<RegValue> RegDocument::read(const Entry &entry) const {
     if (entry.written >= 0)
         return m_written[std::size_t(entry.written)];
-    const QByteArrayView data(m_bytes.constData() + entry.dataBegin,
-                              entry.dataEnd - entry.dataBegin);
+    QByteArrayView data(m_bytes.constData() + entry.dataBegin, entry.dataEnd - entry.dataBegin);
+    // A continuation that nothing follows ends the value, as it would before a blank line.
+    if (entry.openEnd)
+        data = trimmedBlanks(data).chopped(1);
     std::optional<RegValue> v = data.contains('\r') || data.contains('\n')
                                     ? decodeValueData(joinedData(data))
                                     : decodeValueData(data);
@@ -96,15 +116,17 @@ bool RegDocument::keyExists(const QString &path) const {
     if (path.isEmpty() || findKey(path) >= 0)
         return true;
     const QString prefix = foldedName(path) + u'\\';
-    const auto it = m_index.lower_bound(prefix);
-    return it != m_index.end() && it->first.startsWith(prefix);
+    const SortedKeys &keys = sortedKeys();
+    const auto it = lowerBound(keys, prefix);
+    return it != keys.end() && it->first.startsWith(prefix);
 }
 
 QStringList RegDocument::subKeyNames(const QString &path) const {
     QStringList names;
     QSet<QString> seen;
     const QString prefix = path.isEmpty() ? QString() : foldedName(path) + u'\\';
-    for (auto it = m_index.lower_bound(prefix); it != m_index.end(); ++it) {
+    const SortedKeys &keys = sortedKeys();
+    for (auto it = lowerBound(keys, prefix); it != keys.end(); ++it) {
         if (!it->first.startsWith(prefix))
             break;
         const QString &full = m_keys[std::size_t(it->second)].path;
@@ -157,8 +179,9 @@ QString RegDocument::spelling(const QString &path) const {
     const QString folded = foldedName(path);
     qsizetype best = 0;
     QString from;
-    auto consider = [&](std::map<QString, int>::const_iterator it) {
-        if (it == m_index.end())
+    const SortedKeys &keys = sortedKeys();
+    auto consider = [&](SortedKeys::const_iterator it) {
+        if (it == keys.end())
             return;
         const QString &other = it->first;
         qsizetype n = 0;
@@ -172,11 +195,11 @@ QString RegDocument::spelling(const QString &path) const {
             from = m_keys[std::size_t(it->second)].path;
         }
     };
-    const auto at = m_index.lower_bound(folded);
+    const auto at = lowerBound(keys, folded);
     consider(at);
-    if (at != m_index.begin())
+    if (at != keys.begin())
         consider(std::prev(at));
-    consider(m_index.lower_bound(folded + u'\\'));
+    consider(lowerBound(keys, folded + u'\\'));
     return best == 0 ? path : from.left(best) + path.mid(best);
 }
 
@@ -185,7 +208,8 @@ void RegDocument::ensureKey(const QString &path) {
         return;
     const int k = int(m_keys.size());
     m_keys.push_back(Key{spelling(path), {}, -1});
-    m_index.emplace(foldedName(path), k);
+    m_index.insert(foldedName(path), k);
+    m_sorted.reset();
     m_newKeys.push_back(k);
     m_changed = true;
 }
@@ -237,6 +261,13 @@ QByteArray RegDocument::entryLine(const Entry &entry) const {
     return name + '=' + encodeValueData(v, name.size() + 1, m_eol);
 }
 
+bool RegDocument::endsInContinuation() const {
+    if (m_openEntry < 0)
+        return false;
+    const Entry &e = m_entries[std::size_t(m_openEntry)];
+    return !e.removed && e.written < 0; // a rewritten value ends where its new text does
+}
+
 QByteArray RegDocument::serialize() const {
     if (!m_changed)
         return m_bytes;
@@ -266,6 +297,10 @@ QByteArray RegDocument::serialize() const {
         }
         if (added.isEmpty())
             continue;
+        // After a continuation that the file ends inside, a blank line ends it first: else the
+        // reader would take the added lines as more of that value, and never find them.
+        if (key.appendAt == m_bytes.size() && endsInContinuation())
+            added.prepend(m_eol);
         if (!endsWithBreak(QByteArrayView(m_bytes).first(key.appendAt)))
             added.prepend(m_eol);
         splices.push_back({key.appendAt, key.appendAt, added});

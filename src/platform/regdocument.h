@@ -3,11 +3,11 @@
 #include "regdocumentvalues.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -59,6 +59,7 @@ private:
         int written = -1;         // index into m_written: the value a change gave it
         bool nameRead = true;     // false: the name holds an escape the reader does not know
         bool removed = false;
+        bool openEnd = false; // the file ends inside its continuation: a "\" ends its last line
     };
     struct Key {
         QString path;
@@ -72,6 +73,8 @@ private:
     std::optional<RegValue> read(const Entry &entry) const;
     QString spelling(const QString &path) const;
     QByteArray entryLine(const Entry &entry) const;
+    // Whether the file still ends inside a hex value's continuation once the changes are made.
+    bool endsInContinuation() const;
 
     QByteArray m_bytes;
     QString m_root;
@@ -81,8 +84,16 @@ private:
     std::vector<Entry> m_entries;
     std::vector<RegValue> m_written;
     std::vector<Key> m_keys;
-    std::map<QString, int> m_index; // folded path -> key
+    using SortedKeys = std::vector<std::pair<QString, int>>;
+    // The folded paths in order, for the questions about a path's relatives; made when first
+    // asked, as reading a file needs only the exact paths.
+    const SortedKeys &sortedKeys() const;
+    static SortedKeys::const_iterator lowerBound(const SortedKeys &keys, const QString &folded);
+
+    QHash<QString, int> m_index; // folded path -> key
+    mutable std::optional<SortedKeys> m_sorted;
     std::vector<int> m_newKeys;
+    int m_openEntry = -1; // the entry whose continuation the file ends inside
 };
 
 bool sameName(const QString &a, const QString &b);

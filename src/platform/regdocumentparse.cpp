@@ -51,6 +51,14 @@ private:
     qsizetype m_size;
     qsizetype m_pos = 0;
 };
+// Whether `key` is the root key `root` (any letter case), or with `below`, a key under it.
+bool isRoot(QByteArrayView key, QByteArrayView root, bool below) {
+    const qsizetype size = root.size();
+    if (below ? key.size() <= size || key[size] != '\\' : key.size() != size)
+        return false;
+    return qstrnicmp(key.data(), size, root.data(), size) == 0;
+}
+
 } // namespace
 
 RegDocument RegDocument::parse(const QByteArray &bytes, const QString &rootName) {
@@ -58,6 +66,7 @@ RegDocument RegDocument::parse(const QByteArray &bytes, const QString &rootName)
     doc.m_bytes = bytes;
     doc.m_root = rootName;
     LineReader line(bytes);
+    const QByteArray root = rootName.toLatin1();
     bool eolSeen = false;
     int current = -1;
     while (line.read()) {
@@ -77,22 +86,24 @@ RegDocument RegDocument::parse(const QByteArray &bytes, const QString &rootName)
         if (text.startsWith('[')) {
             if (!text.endsWith(']'))
                 fail(line.number, QStringLiteral("a key line must end with \"]\""));
-            const QString full = decodeAnsi(text.sliced(1, text.size() - 2).toByteArray());
-            if (full.startsWith(u'-'))
+            const QByteArrayView full = text.sliced(1, text.size() - 2);
+            if (full.startsWith('-'))
                 fail(line.number, QStringLiteral("deleting keys is not supported here"));
+            // Only the path below the root is decoded: a large file holds many keys.
             QString path;
-            if (!sameName(full, rootName)) {
-                if (!full.startsWith(rootName + u'\\', Qt::CaseInsensitive))
-                    fail(
-                        line.number,
-                        QStringLiteral("the key \"%1\" does not belong to %2").arg(full, rootName));
-                path = full.mid(rootName.size() + 1);
+            if (!isRoot(full, root, false)) {
+                if (!isRoot(full, root, true))
+                    fail(line.number, QStringLiteral("the key \"%1\" does not belong to %2")
+                                          .arg(decodeAnsi(full), rootName));
+                path = decodeAnsi(full.sliced(root.size() + 1));
             }
-            const auto [at, added] =
-                doc.m_index.try_emplace(foldedName(path), int(doc.m_keys.size()));
-            if (added)
+            const QString folded = foldedName(path);
+            current = doc.m_index.value(folded, -1);
+            if (current < 0) {
+                current = int(doc.m_keys.size());
+                doc.m_index.insert(folded, current);
                 doc.m_keys.push_back(Key{path, {}, -1});
-            current = at->second;
+            }
             doc.m_keys[current].appendAt = line.next;
             continue;
         }
@@ -123,9 +134,14 @@ RegDocument RegDocument::parse(const QByteArray &bytes, const QString &rootName)
             fail(line.number, QStringLiteral("a value must be a quoted text, dword: or hex:"));
         entry.dataBegin = line.offsetOf(data);
         // Only a hex value goes on over lines ending in "\"; a quoted path may end in one.
-        if (form == RegDataForm::Hex)
+        if (form == RegDataForm::Hex) {
             while (line.text().endsWith('\\') && line.read()) {
             }
+            if (line.text().endsWith('\\')) {
+                entry.openEnd = true;
+                doc.m_openEntry = int(doc.m_entries.size());
+            }
+        }
         entry.dataEnd = line.end;
         entry.end = line.next;
         doc.m_keys[current].entries.push_back(int(doc.m_entries.size()));

@@ -131,8 +131,13 @@ QByteArrayView trimmedBlanks(QByteArrayView text) {
 }
 
 QString foldedName(QString name) {
-    for (QChar &c : name)
-        c = c.toLower();
+    for (QChar &c : name) {
+        const char16_t u = c.unicode();
+        if (u >= 'A' && u <= 'Z')
+            c = QChar(char16_t(u + ('a' - 'A')));
+        else if (u >= 0x80)
+            c = c.toLower();
+    }
     return name;
 }
 

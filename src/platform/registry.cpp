@@ -1,6 +1,8 @@
 #include "registry.h"
 
 #include "regdocument.h"
+#include "regfilestamp.h"
+#include "reglock.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,24 +44,29 @@ QString lowerFirst(QString text) {
 struct Loaded {
     std::optional<RegDocument> doc; // absent when the file cannot be used
     QString error;
+    FileStamp stamp; // of the bytes read, taken before reading them
 };
 
 Loaded load(const QString &file, const QString &rootName) {
     QFile f(file);
     QByteArray bytes;
+    FileStamp stamp;
     if (f.exists()) {
         if (!f.open(QIODevice::ReadOnly))
             return {{},
                     QStringLiteral("The registry file %1 cannot be read: %2")
-                        .arg(file, f.errorString())};
+                        .arg(file, f.errorString()),
+                    {}};
+        stamp = FileStamp::ofOpenFile(f.handle());
         bytes = f.readAll();
     }
     try {
-        return {RegDocument::parse(bytes, rootName), {}};
+        return {RegDocument::parse(bytes, rootName), {}, stamp};
     } catch (const RegistryError &e) {
         return {{},
                 QStringLiteral("The registry file %1 is not a valid registry file (%2)")
-                    .arg(file, e.message())};
+                    .arg(file, e.message()),
+                {}};
     }
 }
 
@@ -78,22 +85,22 @@ QString lockForChange(const QString &directory, const QString &file, QLockFile &
         return QStringLiteral("The registry file %1 is read-only").arg(file);
     if (!QDir().mkpath(directory))
         return QStringLiteral("The registry directory %1 cannot be created").arg(directory);
-    if (!lock.tryLock(LockTimeoutMs))
-        return QStringLiteral("The registry file %1 is locked by another program").arg(file);
-    return {};
-}
-
-QString lockPath(const QString &file) {
-    return file + QStringLiteral(".lock");
+    return lockRegistryFile(lock, file, LockTimeoutMs);
 }
 
 } // namespace
 
 struct Registry::Pending {
     explicit Pending(const QString &file)
-        : lock(lockPath(file)) {}
+        : lock(registryLockPath(file)) {}
     QLockFile lock;
     std::optional<RegDocument> doc;
+};
+
+// The document last read, with the stamp of the bytes it came from.
+struct Registry::Kept {
+    RegDocument doc;
+    FileStamp stamp;
 };
 
 QString rootKeyName(RootKey root) {
@@ -115,6 +122,10 @@ Registry::Registry(RootKey root, QString directory)
     : m_root(root)
     , m_directory(std::move(directory)) {}
 
+Registry::~Registry() = default;
+Registry::Registry(Registry &&) noexcept = default;
+Registry &Registry::operator=(Registry &&) noexcept = default;
+
 QString Registry::filePath() const {
     return m_directory + u'/' + rootKeyName(m_root) + QStringLiteral(".reg");
 }
@@ -125,14 +136,26 @@ QString Registry::absolutePath(const QString &path) const {
     return normalisedPath(m_currentPath + u'\\' + path);
 }
 
-const RegDocument *Registry::document(std::optional<RegDocument> &holder, QString *error) const {
+const RegDocument *Registry::document(QString *error) const {
     if (m_pending)
         return &*m_pending->doc;
-    Loaded loaded = load(filePath(), rootKeyName(m_root));
+    if (!current(error))
+        return nullptr;
+    return &m_kept->doc;
+}
+
+bool Registry::current(QString *error) const {
+    const QString file = filePath();
+    if (m_kept && m_kept->stamp.sameFileAs(FileStamp::ofPath(file)))
+        return true;
+    m_kept.reset();
+    Loaded loaded = load(file, rootKeyName(m_root));
     if (error)
         *error = loaded.error;
-    holder = std::move(loaded.doc);
-    return holder ? &*holder : nullptr;
+    if (!loaded.doc)
+        return false;
+    m_kept.reset(new Kept{std::move(*loaded.doc), loaded.stamp});
+    return true;
 }
 
 QString Registry::change(const std::function<void(RegDocument &)> &edit) {
@@ -141,15 +164,21 @@ QString Registry::change(const std::function<void(RegDocument &)> &edit) {
         return {};
     }
     const QString file = filePath();
-    QLockFile lock(lockPath(file));
+    QLockFile lock(registryLockPath(file));
     if (const QString error = lockForChange(m_directory, file, lock); !error.isEmpty())
         return error;
-    // Read afresh under the lock, so a value another program wrote in the meantime is kept.
-    Loaded loaded = load(file, rootKeyName(m_root));
-    if (!loaded.doc)
-        return loaded.error;
-    edit(*loaded.doc);
-    return loaded.doc->changed() ? save(file, *loaded.doc) : QString();
+    // Looked at again under the lock, so a value another program wrote in the meantime is kept.
+    QString error;
+    if (!current(&error))
+        return error;
+    // Once changed, the document no longer matches the file's stamp: it is read afresh next time.
+    std::unique_ptr<Kept> kept = std::move(m_kept);
+    edit(kept->doc);
+    if (!kept->doc.changed()) {
+        m_kept = std::move(kept);
+        return {};
+    }
+    return save(file, kept->doc);
 }
 
 bool Registry::openKey(const QString &path, bool create, Access access) {
@@ -167,9 +196,8 @@ bool Registry::openKey(const QString &path, bool create, Access access) {
     if (!m_pending && access == Access::Full && info.exists() && !writable(info))
         return fail(Failure::ReadOnly,
                     QStringLiteral("The registry file %1 is read-only").arg(file));
-    std::optional<RegDocument> holder;
     QString error;
-    const RegDocument *doc = document(holder, &error);
+    const RegDocument *doc = document(&error);
     if (!doc)
         return fail(Failure::Unusable, error);
     if (!doc->keyExists(target)) {
@@ -195,16 +223,14 @@ void Registry::closeKey() {
 }
 
 bool Registry::keyExists(const QString &path) const {
-    std::optional<RegDocument> holder;
-    const RegDocument *doc = document(holder);
+    const RegDocument *doc = document();
     return doc && doc->keyExists(absolutePath(path));
 }
 
 std::optional<RegValue> Registry::openValue(const QString &name) const {
     if (!m_open)
         return std::nullopt;
-    std::optional<RegDocument> holder;
-    const RegDocument *doc = document(holder);
+    const RegDocument *doc = document();
     return doc ? doc->value(m_currentPath, name) : std::nullopt;
 }
 
@@ -230,16 +256,14 @@ Registry::ValueType Registry::valueType(const QString &name) const {
 
 QStringList Registry::valueNames() const {
     QStringList names;
-    std::optional<RegDocument> holder;
-    if (const RegDocument *doc = m_open ? document(holder) : nullptr)
+    if (const RegDocument *doc = m_open ? document() : nullptr)
         for (const RegValue &v : doc->values(m_currentPath))
             names.append(v.name);
     return names;
 }
 
 QStringList Registry::keyNames() const {
-    std::optional<RegDocument> holder;
-    const RegDocument *doc = m_open ? document(holder) : nullptr;
+    const RegDocument *doc = m_open ? document() : nullptr;
     return doc ? doc->subKeyNames(m_currentPath) : QStringList();
 }
 
@@ -331,10 +355,11 @@ Registry::Update::Update(Registry &registry)
     if (const QString error = lockForChange(registry.m_directory, file, pending->lock);
         !error.isEmpty())
         throw RegistryError(error);
-    Loaded loaded = load(file, rootKeyName(registry.m_root));
-    if (!loaded.doc)
-        throw RegistryError(loaded.error);
-    pending->doc = std::move(loaded.doc);
+    QString error;
+    if (!registry.current(&error))
+        throw RegistryError(error);
+    pending->doc = std::move(registry.m_kept->doc);
+    registry.m_kept.reset();
     registry.m_pending = std::move(pending);
 }
 

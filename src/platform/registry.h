@@ -30,9 +30,12 @@ QString rootKeyName(RootKey root);
 QString registryDirectory();
 
 // Access to one root key of the registry, in the manner of a Windows registry object: open one
-// key at a time, read and write its values, close it. Every call reads the root's file afresh and
-// every change replaces the file atomically under a lock, so two programs sharing the registry
-// never lose each other's values. Key and value names compare without regard to letter case.
+// key at a time, read and write its values, close it. Every call sees the root's file as it is
+// now: the object keeps the document it last read only while the file's stamp (inode, size,
+// modification and status-change times) says the file is unchanged, so another program's change
+// is seen at the next call. Every change replaces the file atomically under a lock, so two
+// programs sharing the registry never lose each other's values. Key and value names compare
+// without regard to letter case.
 //
 // A change rewrites only the lines of the value it writes and adds the key lines it needs: every
 // other byte of the file stays as it was, including values the reader does not understand. Such
@@ -54,6 +57,9 @@ public:
     };
 
     explicit Registry(RootKey root, QString directory = registryDirectory());
+    ~Registry();
+    Registry(Registry &&) noexcept;
+    Registry &operator=(Registry &&) noexcept;
 
     RootKey root() const { return m_root; }
     QString filePath() const;
@@ -107,9 +113,14 @@ public:
 
 private:
     struct Pending;
+    struct Kept;
     QString absolutePath(const QString &path) const;
     // The running update's document, else the file as it is now; nullptr when it is unusable.
-    const RegDocument *document(std::optional<RegDocument> &holder, QString *error = nullptr) const;
+    // Valid until the next call.
+    const RegDocument *document(QString *error = nullptr) const;
+    // Makes m_kept the file as it is now, read again unless its stamp is unchanged; false (and
+    // why) when the file is unusable.
+    bool current(QString *error) const;
     std::optional<RegValue> openValue(const QString &name) const;
     // One locked read-modify-write (or a step of the running update). Returns why it failed.
     QString change(const std::function<void(RegDocument &)> &edit);
@@ -123,6 +134,7 @@ private:
     QString m_lastError;
     Failure m_failure = Failure::None;
     std::shared_ptr<Pending> m_pending; // the running Update
+    mutable std::unique_ptr<Kept> m_kept;
 };
 
 } // namespace florasta::platform

@@ -188,6 +188,42 @@ private slots:
         QCOMPARE(fileBytes(path()), expected);
     }
 
+    // A file that ends inside a hex value's continuation: whatever a write adds after it must
+    // not be read as more of that value.
+    void writesAfterAnOpenContinuationAreFound_data() {
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray head = "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\r\n";
+        QTest::addRow("no line end") << head + "\"B\"=hex:00,01,\\";
+        QTest::addRow("CR LF") << head + "\"B\"=hex:00,01,\\\r\n";
+        QTest::addRow("LF") << lf(head) + "\"B\"=hex:00,01,\\\n";
+        QTest::addRow("blanks after the backslash") << head + "\"B\"=hex:00,01,\\  \t";
+        QTest::addRow("on its second line") << head + "\"B\"=hex:00,\\\r\n  01,\\\r\n";
+        QTest::addRow("key seen twice")
+            << head + "\"A\"=\"a\"\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zzz]\r\n"
+                      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\r\n\"B\"=hex:00,01,\\";
+    }
+    void writesAfterAnOpenContinuationAreFound() {
+        QFETCH(QByteArray, content);
+        writeFile(path(), content);
+        Registry reg(RootKey::LocalMachine, m_dir.path());
+        QVERIFY(reg.openKey(Key, false));
+        QCOMPARE(reg.readBinary(QStringLiteral("B")), QByteArray::fromHex("0001"));
+        reg.writeString(QStringLiteral("C"), QStringLiteral("one"));
+        reg.writeString(QStringLiteral("C"), QStringLiteral("two"));
+        QVERIFY(reg.openKey(QStringLiteral("\\SOFTWARE\\Added"), true));
+        reg.writeDWord(QStringLiteral("D"), 4);
+
+        const QByteArray written = fileBytes(path());
+        QVERIFY(written.startsWith(content));
+        QCOMPARE(written.count("\"C\"="), 1);
+        Registry fresh(RootKey::LocalMachine, m_dir.path());
+        QVERIFY(fresh.openKey(Key, false));
+        QCOMPARE(fresh.readString(QStringLiteral("C")), QStringLiteral("two"));
+        QCOMPARE(fresh.readBinary(QStringLiteral("B")), QByteArray::fromHex("0001"));
+        QVERIFY(fresh.openKey(QStringLiteral("\\SOFTWARE\\Added"), false));
+        QCOMPARE(fresh.readDWord(QStringLiteral("D")), 4u);
+    }
+
     void malformedFilesAreRefused_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("reason");

@@ -72,6 +72,8 @@ private slots:
     void check();
     void checkAfterCrash_data();
     void checkAfterCrash();
+    void checkIgnoresJournalsThatAreNotHot_data();
+    void checkIgnoresJournalsThatAreNotHot();
     void import_data();
     void import();
     void importNeedsAnAtlas();
@@ -158,9 +160,21 @@ void tst_Floratab::check() {
 
 namespace {
 
+// An atlas of 300 plants whose comments read "kept", made by floratab in `directory`; empty when
+// floratab fails.
+QString keptAtlas(const QString &directory) {
+    if (floratab({"create", directory}).code != 0)
+        return {};
+    const QString atlas = QDir(directory).filePath("Floratab.db");
+    rows(atlas, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                "INSERT INTO Floratab (plant, comments) SELECT 'Plant ' || i, 'kept' FROM n");
+    return atlas;
+}
+
 // The atlas as a program left it when it died in the middle of a large change: part of the
 // change already in the file, the journal that undoes it beside it. Returns the copy's path.
 QString crashedCopy(const QString &atlas, const QString &crashDir) {
+    QDir().mkpath(crashDir);
     sqlite3 *db = nullptr;
     sqlite3_open(QFile::encodeName(atlas).constData(), &db);
     sqlite3_exec(db,
@@ -196,11 +210,8 @@ void tst_Floratab::checkAfterCrash() {
     QFETCH(QStringList, messages);
 
     QTemporaryDir temp;
-    QCOMPARE(floratab({"create", temp.path()}).code, 0);
-    const QString atlas = temp.filePath("Floratab.db");
-    rows(atlas, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-                "INSERT INTO Floratab (plant, comments) SELECT 'Plant ' || i, 'kept' FROM n");
-    QDir(temp.path()).mkdir("crash");
+    const QString atlas = keptAtlas(temp.path());
+    QVERIFY(!atlas.isEmpty());
     const QString crashDir = temp.filePath("crash");
     const QString copy = crashedCopy(atlas, crashDir);
     QVERIFY(QFileInfo(copy + "-journal").size() > 0);
@@ -224,6 +235,57 @@ void tst_Floratab::checkAfterCrash() {
     } else {
         QVERIFY(QFile::exists(copy + "-journal"));
     }
+}
+
+// Journals SQLite itself ignores: one whose writer died before syncing it (its header still
+// zero, the atlas untouched), and one whose writer is still at work (it holds the reserved
+// lock). The atlas is idle and whole; the journal stays where it is.
+void tst_Floratab::checkIgnoresJournalsThatAreNotHot_data() {
+    QTest::addColumn<bool>("zeroHeader");
+    QTest::addColumn<bool>("writerAtWork");
+
+    QTest::addRow("zeroed header") << true << false;
+    QTest::addRow("its writer holds the reserved lock") << false << true;
+}
+
+void tst_Floratab::checkIgnoresJournalsThatAreNotHot() {
+    QFETCH(bool, zeroHeader);
+    QFETCH(bool, writerAtWork);
+
+    QTemporaryDir temp;
+    const QString atlas = keptAtlas(temp.path());
+    QVERIFY(!atlas.isEmpty());
+    const QString copy = crashedCopy(atlas, temp.filePath("idle"));
+    QVERIFY(QFile::remove(copy));
+    QVERIFY(QFile::copy(atlas, copy));
+    const QString journal = copy + "-journal";
+    QFile file(journal);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray journalBytes = file.readAll();
+    QVERIFY(journalBytes.size() > 512);
+    QVERIFY(journalBytes.front() != 0);
+    if (zeroHeader)
+        journalBytes.replace(0, 8, QByteArray(8, '\0'));
+    QVERIFY(file.remove());
+
+    // The writer takes its lock first: else its own start would roll the journal back.
+    sqlite3 *writer = nullptr;
+    if (writerAtWork) {
+        QCOMPARE(sqlite3_open(QFile::encodeName(copy).constData(), &writer), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    writeFile(journal, journalBytes);
+    const Run run = floratab({"check", temp.filePath("idle")});
+    QFile kept(journal);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), journalBytes);
+    QCOMPARE(rows(copy, "SELECT count(*) FROM Floratab WHERE comments = 'kept'"),
+             QStringList{"300"});
+    sqlite3_close_v2(writer);
+
+    QCOMPARE(run.code, 0);
+    QVERIFY2(run.output.contains("Floratab.db: ok"), qPrintable(run.output));
+    QVERIFY2(!run.output.contains("unfinished change"), qPrintable(run.output));
 }
 
 void tst_Floratab::import_data() {
