@@ -11,7 +11,7 @@ namespace florasta::engine {
 
 void Table::checkBrowseMode() {
     checkActive();
-    if (m_state != State::Edit && m_state != State::Insert)
+    if (!isEditing())
         return;
     updateRecord();
     if (m_modified)
@@ -64,7 +64,7 @@ void Table::prior() {
 
 void Table::edit() {
     checkActive();
-    if (m_state == State::Edit || m_state == State::Insert)
+    if (isEditing())
         return;
     if (!m_current) {
         insert();
@@ -92,7 +92,7 @@ void Table::insert() {
 
 void Table::post() {
     checkActive();
-    if (m_state != State::Edit && m_state != State::Insert)
+    if (!isEditing())
         return;
     updateRecord();
     writeRecord();

@@ -8,8 +8,7 @@
 namespace florasta::records {
 
 bool settlePendingEdit(engine::Table &table, QWidget *parent) {
-    using State = engine::Table::State;
-    if (table.state() != State::Edit && table.state() != State::Insert)
+    if (!table.isEditing())
         return true;
     QString reason;
     try {

@@ -1,15 +1,12 @@
 #include "tmain1.h"
 
-#include "atlasbackup.h"
 #include "taboutbox.h"
 #include "tplantdlg.h"
 #include "tpollendlg.h"
 
+#include "app/atlasoperations.h"
 #include "app/programcontext.h"
-#include "data/datamodule.h"
-#include "engine/databasefile.h"
 #include "engine/session.h"
-#include "platform/error.h"
 #include "platform/helpviewer.h"
 #include "platform/settingsstore.h"
 
@@ -68,19 +65,10 @@ void TMain1::Change1Click() {
         const QFileInfo file(chosen);
         OpenDialog1.fileName = file.fileName();
         const QString previous = values().dataDir;
-        values().dataDir = withTrailingSeparator(file.absolutePath());
-        try {
-            Init_DataBase();
-        } catch (const Error &) {
-            // Stay on the folder in use: the table and the alias go back to it, and
-            // "Maindatadir" keeps naming it.
-            values().dataDir = previous;
-            try {
-                Init_DataBase();
-            } catch (const Error &) {
-            }
-            throw;
-        }
+        const QString chosenDir = withTrailingSeparator(file.absolutePath());
+        // On failure the program stays on the folder in use, and "Maindatadir" keeps naming it.
+        app::AtlasOperations(m_context).moveTo(chosenDir, previous);
+        values().dataDir = chosenDir;
     }
     writeSetting(QStringLiteral("Maindatadir"), values().dataDir);
 }
@@ -91,14 +79,11 @@ void TMain1::Newdatabase1Click() {
             int(platform::Dialogs::Button::Yes) | int(platform::Dialogs::Button::No)) !=
         platform::Dialogs::Button::Yes)
         return;
-    engine::Table &table = m_context.dataModule().Florasta();
-    // A record being edited is posted first, as emptying would, so the copy holds it too.
-    if (table.isActive())
-        table.checkBrowseMode();
-    const QString file = table.tableFilePath();
-    engine::checkTableFile(file);
-    backUpTableFile(file);
-    table.emptyTable();
+    app::AtlasOperations(m_context).emptyAtlas();
+}
+
+void TMain1::Init_DataBase() {
+    app::AtlasOperations(m_context).pointAt(values().dataDir);
 }
 
 void TMain1::Contents1Click() {

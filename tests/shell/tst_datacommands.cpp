@@ -1,10 +1,12 @@
-#include "shellfixture.h"
-
 #include "shell/tmain1.h"
 
 #include "data/datamodule.h"
 #include "platform/registry.h"
+#include "support/files.h"
 #include "support/scripteddialogs.h"
+#include "support/shellfixture.h"
+#include "support/storedsettings.h"
+#include "support/tablerecords.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -13,25 +15,10 @@
 
 using namespace florasta;
 using namespace florasta::shell;
+using florasta::support::recordCount;
+using florasta::support::ShellFixture;
 using platform::Dialogs;
 using platform::ScriptedDialogs;
-
-namespace {
-
-int recordCount(engine::Table &table) {
-    table.open();
-    int records = 0;
-    for (table.first(); !table.eof(); table.next())
-        ++records;
-    return records;
-}
-
-QByteArray contentsOf(const QString &file) {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-} // namespace
 
 class TstDataCommands : public QObject {
     Q_OBJECT
@@ -68,7 +55,7 @@ private slots:
         const QString expected =
             chosen.isEmpty() ? f.path(QStringLiteral("Pollen")) : f.path(chosen) + u'/';
         QCOMPARE(f.values().dataDir, expected);
-        QCOMPARE(f.storedSetting(QStringLiteral("Maindatadir")), expected);
+        QCOMPARE(support::storedSetting(QStringLiteral("Maindatadir")), expected);
         QCOMPARE(engine::Session().aliasPath(QStringLiteral("Florasta")), expected);
         if (!chosen.isEmpty())
             QCOMPARE(module.Florasta().databaseName(), expected);
@@ -85,7 +72,7 @@ private slots:
             QVERIFY(reg.openKey(QStringLiteral("SOFTWARE\\Borland\\Database Engine"), true));
             reg.writeString(QStringLiteral("CONFIGFILE01"), config);
         }
-        f.storeSetting(QStringLiteral("Maindatadir"), f.path(QStringLiteral("Pollen")));
+        support::storeSetting(QStringLiteral("Maindatadir"), f.path(QStringLiteral("Pollen")));
         f.newContext(f.values());
         TMain1 main(*f.context);
         data::TDataModule1 module(*f.session);
@@ -105,7 +92,7 @@ private slots:
         QCOMPARE(f.values().dataDir, inUse);
         QCOMPARE(f.session->aliasPath(QStringLiteral("Florasta")), inUse);
         QCOMPARE(module.Florasta().databaseName(), inUse);
-        QCOMPARE(f.storedSetting(QStringLiteral("Maindatadir")), inUse);
+        QCOMPARE(support::storedSetting(QStringLiteral("Maindatadir")), inUse);
     }
 
     // The file dialog's one filter shows the table file however its name is spelt.
@@ -156,7 +143,7 @@ private slots:
         QFETCH(bool, olderBackup);
         QFETCH(bool, emptied);
         const QString table = placeAtlas();
-        const QByteArray atlas = contentsOf(table);
+        const QByteArray atlas = support::fileBytes(table);
         if (olderBackup)
             f.writeFile(QStringLiteral("Pollen/Floratab.db.bak"), "an older copy");
         TMain1 main(*f.context);
@@ -177,7 +164,7 @@ private slots:
         QCOMPARE(recordCount(module.Florasta()), emptied ? 0 : records);
         QCOMPARE(module.Florasta().fieldCount(), 24); // the table and its structure stay
         if (emptied)
-            QCOMPARE(contentsOf(table + QStringLiteral(".bak")), atlas);
+            QCOMPARE(support::fileBytes(table + QStringLiteral(".bak")), atlas);
         else
             QCOMPARE(QFileInfo::exists(table + QStringLiteral(".bak")), olderBackup);
         f.context->setDataModule(nullptr);

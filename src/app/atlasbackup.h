@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace florasta::shell {
+namespace florasta::app {
 
 // The copy kept before the atlas is emptied: the table file's own name + ".bak", beside it.
 QString backupPathFor(const QString &tableFile);
@@ -12,4 +12,4 @@ QString backupPathFor(const QString &tableFile);
 // copy is then left as it was.
 void backUpTableFile(const QString &tableFile);
 
-} // namespace florasta::shell
+} // namespace florasta::app

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QSaveFile>
 
-namespace florasta::shell {
+namespace florasta::app {
 
 namespace {
 
@@ -42,4 +42,4 @@ void backUpTableFile(const QString &tableFile) {
         fail(backup, target.errorString());
 }
 
-} // namespace florasta::shell
+} // namespace florasta::app
