@@ -7,7 +7,7 @@
 
 namespace florasta::records {
 
-bool settlePendingEdit(engine::Table &table, QWidget *parent) {
+bool settlePendingEdit(engine::Table &table, QWidget *parent, const QString &goOn) {
     if (!table.isEditing())
         return true;
     QString reason;
@@ -20,9 +20,10 @@ bool settlePendingEdit(engine::Table &table, QWidget *parent) {
     using Dialogs = platform::Dialogs;
     const Dialogs::Button answer = platform::dialogs().ask(
         parent, platform::applicationTitle(),
+        // Added text, not in the language files yet.
         QStringLiteral("The record you were editing cannot be saved:\n%1\n\n"
-                       "Press OK to discard your change and quit, or Cancel to go back.")
-            .arg(platform::withFullStop(reason)),
+                       "Press OK to discard your change and %2, or Cancel to go back.")
+            .arg(platform::withFullStop(reason), goOn),
         int(Dialogs::Button::Ok) | int(Dialogs::Button::Cancel), Dialogs::Icon::Warning);
     if (answer != Dialogs::Button::Ok)
         return false;

@@ -6,9 +6,11 @@
 
 #include "app/atlasoperations.h"
 #include "app/programcontext.h"
+#include "data/datamodule.h"
 #include "engine/session.h"
 #include "platform/helpviewer.h"
 #include "platform/settingsstore.h"
+#include "records/pendingedit.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -62,6 +64,11 @@ void TMain1::Change1Click() {
     OpenDialog1.mustExist = true;
     const QString chosen = platform::dialogs().openFile(this, OpenDialog1);
     if (!chosen.isEmpty()) {
+        // Closing the table for the new folder would discard a record left in edit state.
+        if (m_context.hasDataModule() &&
+            !records::settlePendingEdit(m_context.dataModule().Florasta(), this,
+                                        QStringLiteral("change the data folder")))
+            return;
         const QFileInfo file(chosen);
         OpenDialog1.fileName = file.fileName();
         const QString previous = values().dataDir;
@@ -78,6 +85,10 @@ void TMain1::Newdatabase1Click() {
             this, QStringLiteral("Confirm"), QStringLiteral("Sure?? All data will be cleared!!!"),
             int(platform::Dialogs::Button::Yes) | int(platform::Dialogs::Button::No)) !=
         platform::Dialogs::Button::Yes)
+        return;
+    // A record being edited is posted first, so the copy holds it too.
+    if (!records::settlePendingEdit(m_context.dataModule().Florasta(), this,
+                                    QStringLiteral("empty the atlas")))
         return;
     app::AtlasOperations(m_context).emptyAtlas();
 }

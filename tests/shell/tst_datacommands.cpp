@@ -1,6 +1,7 @@
 #include "shell/tmain1.h"
 
 #include "data/datamodule.h"
+#include "engine/field.h"
 #include "platform/registry.h"
 #include "support/files.h"
 #include "support/scripteddialogs.h"
@@ -12,6 +13,8 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFileSystemModel>
+
+#include <sqlite3.h>
 
 using namespace florasta;
 using namespace florasta::shell;
@@ -200,7 +203,79 @@ private slots:
         f.context->setDataModule(nullptr);
     }
 
+    // A record left in edit state is posted before the table is closed for another folder or
+    // emptied; when the post fails the user goes back (nothing else happens) or discards it.
+    void pendingEditIsSettledFirst_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("value"); // "Bad" is refused by the atlas
+        QTest::addColumn<int>("answer");    // to the question after a failed post
+        QTest::addColumn<bool>("goesOn");
+        using B = Dialogs::Button;
+        QTest::addRow("change: posted") << "Change1"
+                                        << "Lyng" << int(B::None) << true;
+        QTest::addRow("change: refused, go back") << "Change1"
+                                                  << "Bad" << int(B::Cancel) << false;
+        QTest::addRow("empty: refused, go back") << "Newdatabase1"
+                                                 << "Bad" << int(B::Cancel) << false;
+        QTest::addRow("empty: refused, discard") << "Newdatabase1"
+                                                 << "Bad" << int(B::Ok) << true;
+    }
+    void pendingEditIsSettledFirst() {
+        QFETCH(QString, command);
+        QFETCH(QString, value);
+        QFETCH(int, answer);
+        QFETCH(bool, goesOn);
+        const QString atlas = placeAtlas();
+        QVERIFY(QDir(f.program->path()).mkpath(QStringLiteral("other")));
+        sql(atlas, "CREATE TRIGGER refuse BEFORE UPDATE ON Floratab WHEN NEW.Finname = 'Bad' "
+                   "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        const QString before = sql(atlas, "SELECT Finname FROM Floratab ORDER BY Lbr LIMIT 1");
+        TMain1 main(*f.context);
+        data::TDataModule1 module(*f.session);
+        f.context->setDataModule(&module);
+        engine::Table &table = module.Florasta();
+        table.open();
+        table.edit();
+        table.fieldByName(QStringLiteral("Finname"))->setAsString(value);
+
+        ScriptedDialogs dialogs;
+        if (command == QLatin1String("Newdatabase1"))
+            dialogs.answers.enqueue(Dialogs::Button::Yes);
+        if (answer != int(Dialogs::Button::None))
+            dialogs.answers.enqueue(Dialogs::Button(answer));
+        dialogs.files.enqueue(f.path(QStringLiteral("other/Floratab.db")));
+        main.findChild<QAction *>(command)->trigger();
+        f.context->setDataModule(nullptr);
+
+        QCOMPARE(table.isEditing(), !goesOn);
+        QCOMPARE(dialogs.messages(), QStringList());
+        const QString stored = sql(atlas, "SELECT Finname FROM Floratab ORDER BY Lbr LIMIT 1");
+        if (command == QLatin1String("Change1")) {
+            QCOMPARE(stored, goesOn ? value : before);
+            QCOMPARE(f.values().dataDir,
+                     goesOn ? f.path(QStringLiteral("other/")) : f.path(QStringLiteral("Pollen")));
+        } else {
+            QCOMPARE(stored.isEmpty(), goesOn); // emptied
+        }
+    }
+
 private:
+    // The first column of the statement's first row, run straight on the atlas file.
+    static QString sql(const QString &file, const char *statement) {
+        sqlite3 *db = nullptr;
+        QString first;
+        if (sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK) {
+            sqlite3_stmt *stmt = nullptr;
+            if (sqlite3_prepare_v2(db, statement, -1, &stmt, nullptr) == SQLITE_OK &&
+                sqlite3_step(stmt) == SQLITE_ROW)
+                first =
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_close(db);
+        return first;
+    }
+
     // A copy of the sample atlas in the default data directory.
     QString placeAtlas() {
         [&] { QVERIFY(QDir(f.program->path()).mkpath(QStringLiteral("Pollen"))); }();
