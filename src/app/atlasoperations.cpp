@@ -66,7 +66,7 @@ void AtlasOperations::moveTo(const QString &dataDir, const QString &previous) {
     }
 }
 
-QString AtlasOperations::emptyAtlas() {
+AtlasOperations::Emptied AtlasOperations::emptyAtlas() {
     if (!m_module)
         throw Error(QStringLiteral("The atlas is not open yet"));
     engine::Table &table = m_module->Florasta();
@@ -75,9 +75,14 @@ QString AtlasOperations::emptyAtlas() {
         table.checkBrowseMode();
     const QString file = table.tableFilePath();
     engine::checkTableFile(file);
-    backUpTableFile(file);
+    // A copy of an empty atlas would only push out the copy that holds the records.
+    table.open();
+    table.first();
+    const bool copied = !table.isEmpty();
+    if (copied)
+        backUpTableFile(file);
     table.emptyTable();
-    return backupPathFor(file);
+    return {backupPathFor(file), copied};
 }
 
 } // namespace florasta::app

@@ -32,9 +32,14 @@ public:
     // in use, and raises the reason (and why going back failed, when it did).
     void moveTo(const QString &dataDir, const QString &previous);
 
-    // Posts a pending edit, checks the table file, copies it aside, then deletes every record.
-    // Nothing is emptied when any step before fails. Returns the copy's path.
-    QString emptyAtlas();
+    struct Emptied {
+        QString backup; // the newest copy: made now, or kept from before, or none at all
+        bool copied;    // false when the atlas held no record, so no copy was made
+    };
+    // Posts a pending edit, checks the table file, copies it aside unless it holds no record
+    // (an older copy then stays as it is), then deletes every record. Nothing is emptied when
+    // any step before fails.
+    Emptied emptyAtlas();
 
 private:
     engine::Session &m_session;

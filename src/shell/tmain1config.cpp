@@ -8,11 +8,13 @@
 #include "app/programcontext.h"
 #include "data/datamodule.h"
 #include "engine/session.h"
+#include "platform/errorreport.h"
 #include "platform/helpviewer.h"
 #include "platform/settingsstore.h"
 #include "records/pendingedit.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 
 // The configuration commands of the main window: picture path, plant field, data directory,
@@ -90,7 +92,20 @@ void TMain1::Newdatabase1Click() {
     if (!records::settlePendingEdit(m_context.dataModule().Florasta(), this,
                                     QStringLiteral("empty the atlas")))
         return;
-    app::AtlasOperations(m_context).emptyAtlas();
+    const app::AtlasOperations::Emptied emptied = app::AtlasOperations(m_context).emptyAtlas();
+    // Added texts, not in the language files yet: where to get the records back.
+    const QString backup = QDir::toNativeSeparators(emptied.backup);
+    QString text =
+        QStringLiteral("The atlas is empty now. A copy of it as it was is kept in %1.").arg(backup);
+    if (!emptied.copied) {
+        text = QFileInfo::exists(emptied.backup)
+                   ? QStringLiteral("The atlas held no record. The copy made before, %1, is kept "
+                                    "as it was.")
+                         .arg(backup)
+                   : QStringLiteral("The atlas held no record.");
+    }
+    platform::dialogs().message(this, platform::applicationTitle(), text,
+                                platform::Dialogs::Icon::Information);
 }
 
 void TMain1::Init_DataBase() {

@@ -7,8 +7,10 @@
 #include "support/files.h"
 #include "support/tablerecords.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -155,9 +157,50 @@ private slots:
         const QByteArray atlas = fileBytes(m_atlas);
         QVERIFY(recordCount(module.Florasta()) > 0);
 
-        QCOMPARE(operations.emptyAtlas(), m_atlas + QStringLiteral(".bak"));
+        const AtlasOperations::Emptied emptied = operations.emptyAtlas();
+        QCOMPARE(emptied.backup, m_atlas + QStringLiteral(".bak"));
+        QVERIFY(emptied.copied);
         QCOMPARE(recordCount(module.Florasta()), 0);
+        QCOMPARE(fileBytes(emptied.backup), atlas);
+        QVERIFY2(QFileInfo(m_atlas).size() < atlas.size(), "the file did not shrink");
+
+        // Emptying the empty atlas again keeps the copy that holds the records.
+        QVERIFY(!operations.emptyAtlas().copied);
+        QCOMPARE(fileBytes(emptied.backup), atlas);
+        QCOMPARE(datedCopies(), QStringList());
+    }
+
+    // The copy already there is kept under the minute it was made; of those dated copies the
+    // five newest stay.
+    void olderCopiesAreKeptDated() {
+        const auto place = [](const QString &path, const QByteArray &bytes, const QDateTime &t) {
+            writeFile(path, bytes);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(t, QFileDevice::FileModificationTime));
+        };
+        const QDateTime day(QDate(2026, 11, 1), QTime(8, 0));
+        for (int i = 0; i < 5; ++i)
+            place(m_atlas + QStringLiteral(".2026-11-0%1T08-00.bak").arg(i + 1), "older",
+                  day.addDays(i));
+        place(m_atlas + QStringLiteral(".bak"), "the last copy",
+              QDateTime(QDate(2026, 12, 15), QTime(10, 30, 59)));
+        engine::Session session(m_config);
+        data::TDataModule1 module(session);
+        AtlasOperations operations(session, &module);
+        operations.pointAt(m_dir->filePath(QStringLiteral("atlas/")));
+        const QByteArray atlas = fileBytes(m_atlas);
+
+        QVERIFY(operations.emptyAtlas().copied);
         QCOMPARE(fileBytes(m_atlas + QStringLiteral(".bak")), atlas);
+        QCOMPARE(fileBytes(m_atlas + QStringLiteral(".2026-12-15T10-30.bak")), "the last copy");
+        QCOMPARE(datedCopies(), (QStringList{
+                                    QStringLiteral("Floratab.db.2026-11-02T08-00.bak"),
+                                    QStringLiteral("Floratab.db.2026-11-03T08-00.bak"),
+                                    QStringLiteral("Floratab.db.2026-11-04T08-00.bak"),
+                                    QStringLiteral("Floratab.db.2026-11-05T08-00.bak"),
+                                    QStringLiteral("Floratab.db.2026-12-15T10-30.bak"),
+                                }));
     }
 
     // Without a copy nothing is emptied.
@@ -192,6 +235,11 @@ private slots:
     }
 
 private:
+    QStringList datedCopies() const {
+        return QDir(m_dir->filePath(QStringLiteral("atlas")))
+            .entryList({QStringLiteral("Floratab.db.2*.bak")}, QDir::Files, QDir::Name);
+    }
+
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_config;
     QString m_atlas;

@@ -63,7 +63,10 @@ private slots:
         runFloraview(QStringLiteral("dump:before;language:Dansk;dump:after;empty;quit"));
         QStringList other;
         auto dumps = readDumps(m_out, other);
-        QCOMPARE(other, QStringList());
+        // The one box besides the confirmation: where the records went.
+        QCOMPARE(other, QStringList{QStringLiteral("message: The atlas is empty now. A copy of it "
+                                                   "as it was is kept in %1.bak.")
+                                        .arg(m_atlas)});
         QCOMPARE(dumps[QStringLiteral("before")][QStringLiteral("File1")], QStringLiteral("File"));
         QCOMPARE(dumps[QStringLiteral("after")][QStringLiteral("File1")], danish.at(2));
         QCOMPARE(dumps[QStringLiteral("after")][QStringLiteral("Config1")], danish.at(74));
@@ -77,6 +80,7 @@ private slots:
 
         QFile::remove(m_out);
         runFloraview(QStringLiteral("dump:start;quit"));
+        other.clear();
         dumps = readDumps(m_out, other);
         QCOMPARE(other, QStringList());
         QCOMPARE(dumps[QStringLiteral("start")][QStringLiteral("File1")], danish.at(2));

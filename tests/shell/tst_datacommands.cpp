@@ -158,7 +158,7 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answers.enqueue(Dialogs::Button(answer));
         main.Newdatabase1Click();
-        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown.size(), emptied ? 2 : 1);
         QCOMPARE(dialogs.shown[0].kind, QStringLiteral("ask"));
         QCOMPARE(dialogs.shown[0].title, QStringLiteral("Confirm"));
         QCOMPARE(dialogs.shown[0].text, QStringLiteral("Sure?? All data will be cleared!!!"));
@@ -166,9 +166,14 @@ private slots:
 
         QCOMPARE(recordCount(module.Florasta()), emptied ? 0 : records);
         QCOMPARE(module.Florasta().fieldCount(), 24); // the table and its structure stay
-        if (emptied)
+        if (emptied) {
             QCOMPARE(support::fileBytes(table + QStringLiteral(".bak")), atlas);
-        else
+            // The message says where the records went.
+            QCOMPARE(dialogs.messages(),
+                     QStringList{QStringLiteral("The atlas is empty now. A copy of it as it was is "
+                                                "kept in %1.bak.")
+                                     .arg(table)});
+        } else
             QCOMPARE(QFileInfo::exists(table + QStringLiteral(".bak")), olderBackup);
         f.context->setDataModule(nullptr);
     }
@@ -248,7 +253,7 @@ private slots:
         f.context->setDataModule(nullptr);
 
         QCOMPARE(table.isEditing(), !goesOn);
-        QCOMPARE(dialogs.messages(), QStringList());
+        QCOMPARE(dialogs.messages().size(), command == QLatin1String("Newdatabase1") && goesOn);
         const QString stored = sql(atlas, "SELECT Finname FROM Floratab ORDER BY Lbr LIMIT 1");
         if (command == QLatin1String("Change1")) {
             QCOMPARE(stored, goesOn ? value : before);
