@@ -88,8 +88,7 @@ void DBNavigator::recordChanged(engine::Field *field) {
 void DBNavigator::updateButtons() {
     engine::Table *t = table();
     const bool active = t && t->isActive() && isEnabled();
-    const bool editing = active && (t->state() == engine::Table::State::Edit ||
-                                    t->state() == engine::Table::State::Insert);
+    const bool editing = active && t->isEditing();
     const bool up = active && !t->bof();
     const bool down = active && !t->eof();
     m_buttons[First]->setEnabled(up);

@@ -3,13 +3,13 @@
 #include "engine/field.h"
 #include "engine/table.h"
 
+#include <QScopeGuard>
 #include <QWidget>
 
 namespace florasta::dbwidgets {
 
 FieldBinding::FieldBinding(QWidget *widget, BoundControl &control)
     : QObject(widget)
-    , m_widget(widget)
     , m_control(control) {}
 
 FieldBinding::~FieldBinding() = default;
@@ -31,8 +31,7 @@ bool FieldBinding::canModify() const {
 
 bool FieldBinding::isEditing() const {
     const engine::Table *t = table();
-    return t &&
-           (t->state() == engine::Table::State::Edit || t->state() == engine::Table::State::Insert);
+    return t && t->isEditing();
 }
 
 bool FieldBinding::startEdit() {
@@ -69,10 +68,7 @@ void FieldBinding::write() {
         return;
     }
     m_writing = true;
-    struct Reset {
-        bool &flag;
-        ~Reset() { flag = false; }
-    } reset{m_writing};
+    const auto written = qScopeGuard([this] { m_writing = false; });
     m_control.writeField(*own);
     m_modified = false;
 }
@@ -83,10 +79,7 @@ void FieldBinding::reset() {
 
 void FieldBinding::show() {
     ++m_setting;
-    struct Leave {
-        int &count;
-        ~Leave() { --count; }
-    } leave{m_setting};
+    const auto shown = qScopeGuard([this] { --m_setting; });
     m_modified = false;
     ++m_shown;
     m_control.showField(field());

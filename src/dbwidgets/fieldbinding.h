@@ -35,6 +35,7 @@ public:
 class FieldBinding : public QObject, private engine::FieldDataLink {
     Q_OBJECT
 public:
+    // `widget`, the control's widget, owns the binding.
     FieldBinding(QWidget *widget, BoundControl &control);
     ~FieldBinding() override;
 
@@ -77,7 +78,6 @@ private:
     void updateData() override;
     void show();
 
-    QWidget *m_widget;
     BoundControl &m_control;
     int m_setting = 0;
     int m_shown = 0; // counts reloads, so a change can tell whether the edit reloaded the record

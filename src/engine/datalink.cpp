@@ -26,7 +26,7 @@ bool DataLink::edit() {
     if (!isActive())
         return false;
     m_table->edit();
-    return m_table->state() == Table::State::Edit || m_table->state() == Table::State::Insert;
+    return m_table->isEditing();
 }
 
 Field *FieldDataLink::field() const {

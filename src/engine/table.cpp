@@ -7,6 +7,7 @@
 #include "statement.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace florasta::engine {
 
@@ -83,45 +84,44 @@ void Table::open() {
         return;
     const QString filePath = tableFilePath();
     checkTableFile(filePath);
-    try {
-        m_filePath = filePath;
-        m_connection = m_session.connection(filePath);
-        m_schema = TableSchema::read(*m_connection, QFileInfo(filePath).completeBaseName());
-        // Navigation reads every column but the pictures, which wait until a control asks.
-        // Neither does it read a column stored after a picture, unless an index needs it:
-        // SQLite reaches such a column only by walking the picture's overflow pages, which
-        // would make a step onto a record with large pictures cost as much as reading them.
-        const QStringList indexed = indexedColumns(*m_connection, m_schema->table());
-        QStringList select{m_schema->rowidExpression()};
-        m_rowPosition.clear();
-        m_fields.clear();
-        const QVector<ColumnInfo> &columns = m_schema->columns();
-        bool afterGraphic = false;
-        for (int i = 0; i < columns.size(); ++i) {
-            const bool graphic = columns[i].kind == FieldKind::Graphic;
-            afterGraphic = afterGraphic || graphic;
-            const bool onDemand =
-                graphic ||
-                (afterGraphic && !indexed.contains(columns[i].name, Qt::CaseInsensitive));
-            m_rowPosition.append(onDemand ? -1 : int(select.size()));
-            if (!onDemand)
-                select.append(sqlIdentifier(columns[i].name));
-            m_fields.push_back(std::unique_ptr<Field>(new Field(this, i, columns[i])));
-        }
-        m_selectList = select.join(QStringLiteral(", "));
-        m_keyset = makeKeyset(m_indexName);
-        m_state = State::Browse;
-        m_modified = false;
-        setCurrent(m_keyset->first());
-    } catch (...) {
+    // A table that fails to open is left as closed as it was, holding nothing of the file.
+    auto leftClosed = qScopeGuard([this] {
         m_state = State::Inactive;
         m_keyset.reset();
         m_fields.clear();
         m_schema.reset();
         m_connection.reset();
         m_current.reset();
-        throw;
+    });
+    m_filePath = filePath;
+    m_connection = m_session.connection(filePath);
+    m_schema = TableSchema::read(*m_connection, QFileInfo(filePath).completeBaseName());
+    // Navigation reads every column but the pictures, which wait until a control asks.
+    // Neither does it read a column stored after a picture, unless an index needs it:
+    // SQLite reaches such a column only by walking the picture's overflow pages, which
+    // would make a step onto a record with large pictures cost as much as reading them.
+    const QStringList indexed = indexedColumns(*m_connection, m_schema->table());
+    QStringList select{m_schema->rowidExpression()};
+    m_rowPosition.clear();
+    m_fields.clear();
+    const QVector<ColumnInfo> &columns = m_schema->columns();
+    bool afterGraphic = false;
+    for (int i = 0; i < columns.size(); ++i) {
+        const bool graphic = columns[i].kind == FieldKind::Graphic;
+        afterGraphic = afterGraphic || graphic;
+        const bool onDemand =
+            graphic || (afterGraphic && !indexed.contains(columns[i].name, Qt::CaseInsensitive));
+        m_rowPosition.append(onDemand ? -1 : int(select.size()));
+        if (!onDemand)
+            select.append(sqlIdentifier(columns[i].name));
+        m_fields.push_back(std::unique_ptr<Field>(new Field(this, i, columns[i])));
     }
+    m_selectList = select.join(QStringLiteral(", "));
+    m_keyset = makeKeyset(m_indexName);
+    m_state = State::Browse;
+    m_modified = false;
+    setCurrent(m_keyset->first());
+    leftClosed.dismiss();
     m_bof = true;
     m_eof = !m_current;
     notifyActive();
@@ -207,7 +207,7 @@ const SqlValue &Table::recordValue(int column) {
 void Table::setRecordValue(int column, const SqlValue &value) {
     checkActive();
     Field *target = m_fields[column].get();
-    if (m_state != State::Edit && m_state != State::Insert)
+    if (!isEditing())
         throw failure(QStringLiteral("Field %1 cannot be changed: the table is not in edit "
                                      "or insert state")
                           .arg(target->name()));

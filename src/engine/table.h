@@ -59,6 +59,8 @@ public:
     void close();
     bool isActive() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
+    // In Edit or Insert: a record is open for changes and not yet posted.
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
 
     int fieldCount() const { return int(m_fields.size()); }
     Field *field(int index) const { return m_fields.at(index).get(); }

@@ -9,9 +9,23 @@
 
 namespace florasta::engine {
 
+namespace {
+
+// After emptying: the file shrinks to what it holds. The records are gone whatever happens
+// here; a file that cannot shrink now (another program reading it) keeps its free pages until
+// the next emptying.
+void giveBackFreeRoom(Connection &connection) {
+    try {
+        connection.exec(QStringLiteral("VACUUM"));
+    } catch (const EngineError &) {
+    }
+}
+
+} // namespace
+
 void Table::checkBrowseMode() {
     checkActive();
-    if (m_state != State::Edit && m_state != State::Insert)
+    if (!isEditing())
         return;
     updateRecord();
     if (m_modified)
@@ -64,7 +78,7 @@ void Table::prior() {
 
 void Table::edit() {
     checkActive();
-    if (m_state == State::Edit || m_state == State::Insert)
+    if (isEditing())
         return;
     if (!m_current) {
         insert();
@@ -92,7 +106,7 @@ void Table::insert() {
 
 void Table::post() {
     checkActive();
-    if (m_state != State::Edit && m_state != State::Insert)
+    if (!isEditing())
         return;
     updateRecord();
     writeRecord();
@@ -278,6 +292,7 @@ void Table::emptyTable() {
         checkBrowseMode();
         executeDelete(*m_connection,
                       QStringLiteral("DELETE FROM %1").arg(sqlIdentifier(m_schema->table())));
+        giveBackFreeRoom(*m_connection);
         setCurrent(std::nullopt);
         m_bof = m_eof = true;
         notifyRecord();
@@ -289,6 +304,7 @@ void Table::emptyTable() {
     const TableSchema schema =
         TableSchema::read(*connection, QFileInfo(filePath).completeBaseName());
     executeDelete(*connection, QStringLiteral("DELETE FROM %1").arg(sqlIdentifier(schema.table())));
+    giveBackFreeRoom(*connection);
 }
 
 } // namespace florasta::engine

@@ -1,5 +1,7 @@
 #include "settingsstore.h"
 
+#include <QScopeGuard>
+
 namespace florasta::platform {
 
 namespace {
@@ -52,10 +54,7 @@ int SettingsStore::readNumber(const QString &name, int defaultValue) const {
 }
 
 void SettingsStore::writeText(const QString &name, const QString &text) {
-    struct Closer {
-        Registry &registry;
-        ~Closer() { registry.closeKey(); }
-    } closer{m_registry};
+    const auto closer = qScopeGuard([this] { m_registry.closeKey(); });
     if (!m_open || !m_registry.openKey(sectionKey(), true)) {
         // A refusal says why: a damaged or locked registry file is not the user's typing.
         QString why = m_registry.lastError();

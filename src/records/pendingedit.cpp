@@ -8,11 +8,6 @@
 
 namespace florasta::records {
 
-bool hasPendingEdit(const engine::Table &table) {
-    using State = engine::Table::State;
-    return table.state() == State::Edit || table.state() == State::Insert;
-}
-
 QString pendingEditName(const engine::Table &table, const QString &plantField) {
     for (const QString &column : {plantField, QStringLiteral("plant"), QStringLiteral("Botname"),
                                   QStringLiteral("Finname")}) {
@@ -25,7 +20,7 @@ QString pendingEditName(const engine::Table &table, const QString &plantField) {
 }
 
 bool askAboutPendingEdit(engine::Table &table, const QString &name, QWidget *parent) {
-    if (!hasPendingEdit(table))
+    if (!table.isEditing())
         return true;
     using Dialogs = platform::Dialogs;
     const QString text =
@@ -46,8 +41,8 @@ bool askAboutPendingEdit(engine::Table &table, const QString &name, QWidget *par
     }
 }
 
-bool settlePendingEdit(engine::Table &table, QWidget *parent) {
-    if (!hasPendingEdit(table))
+bool settlePendingEdit(engine::Table &table, QWidget *parent, const QString &goOn) {
+    if (!table.isEditing())
         return true;
     QString reason;
     try {
@@ -59,9 +54,10 @@ bool settlePendingEdit(engine::Table &table, QWidget *parent) {
     using Dialogs = platform::Dialogs;
     const Dialogs::Button answer = platform::dialogs().ask(
         parent, platform::applicationTitle(),
+        // Added text, not in the language files yet.
         QStringLiteral("The record you were editing cannot be saved:\n%1\n\n"
-                       "Press OK to discard your change and quit, or Cancel to go back.")
-            .arg(platform::withFullStop(reason)),
+                       "Press OK to discard your change and %2, or Cancel to go back.")
+            .arg(platform::withFullStop(reason), goOn),
         int(Dialogs::Button::Ok) | int(Dialogs::Button::Cancel), Dialogs::Icon::Warning);
     if (answer != Dialogs::Button::Ok)
         return false;

@@ -10,14 +10,13 @@ class Table;
 
 namespace florasta::records {
 
-// At the end of the program: a record the record window left in edit state is posted, since
-// closing the table would discard it. When the post fails the user is told why and chooses to
-// go back to the program (the record stays in edit state) or to discard the change. Returns
-// whether the program may end.
-bool settlePendingEdit(engine::Table &table, QWidget *parent);
-
-// Whether the record window left a record in edit state.
-bool hasPendingEdit(const engine::Table &table);
+// Before the program ends or the table is closed or emptied: a record the record window left in
+// edit state is posted, since closing the table would discard it. When the post fails the user
+// is told why and chooses to go back to the program (the record stays in edit state) or to
+// discard the change and `goOn` ("quit", "change the data folder"). Returns whether the caller
+// may go on.
+bool settlePendingEdit(engine::Table &table, QWidget *parent,
+                       const QString &goOn = QStringLiteral("quit"));
 
 // The name a record in edit state is shown by: its value in the plant field's column, else its
 // first name that is not empty; empty for a record with no name yet.

@@ -40,11 +40,6 @@ const PageLayout &layoutOf(PictureKind kind) {
 constexpr int StripHeight = 41;
 constexpr int NameLineHeight = 17;
 
-bool isEditing(const engine::Table &table) {
-    return table.state() == engine::Table::State::Edit ||
-           table.state() == engine::Table::State::Insert;
-}
-
 QString shownPath(const QString &path) {
     return QFileInfo(path).absoluteFilePath();
 }
@@ -159,7 +154,7 @@ void PicturePage::loadFile(const QString &path) {
     if (!table || !table->isActive())
         throw PictureError(
             QStringLiteral("Cannot load %1: the pollen table is not open").arg(shownPath(path)));
-    const bool wasEditing = isEditing(*table);
+    const bool wasEditing = table->isEditing();
     try {
         table->edit();
     } catch (const Error &error) {

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 #include <optional>
 
@@ -31,25 +32,9 @@ bool openFromRoot(Registry &registry, const QString &path) {
 }
 
 // No key stays open between handlers, whichever way a handler leaves.
-class KeyCloser {
-public:
-    explicit KeyCloser(Registry &registry)
-        : m_registry(registry) {}
-    ~KeyCloser() { m_registry.closeKey(); }
-    KeyCloser(const KeyCloser &) = delete;
-    KeyCloser &operator=(const KeyCloser &) = delete;
-
-private:
-    Registry &m_registry;
-};
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
+auto keyClosedAtExit(Registry &registry) {
+    return qScopeGuard([&registry] { registry.closeKey(); });
+}
 
 } // namespace
 
@@ -80,7 +65,7 @@ void TMainForm::FormShow() {
 
         try {
             m_registry = std::make_unique<Registry>(platform::RootKey::LocalMachine);
-            KeyCloser closer(*m_registry);
+            const auto closer = keyClosedAtExit(*m_registry);
             if (openFromRoot(*m_registry, EngineKey)) {
                 m_cfgPath = m_registry->readString(ConfigFileValue);
                 m_dllPath = m_registry->readString(DllPathValue);
@@ -114,7 +99,7 @@ void TMainForm::Button1Click() {
             return;
 
         Registry &reg = registry();
-        KeyCloser closer(reg);
+        const auto closer = keyClosedAtExit(reg);
         try {
             openFromRoot(reg, EngineKey);
             reg.writeString(ConfigFileValue, chosen);
@@ -135,7 +120,8 @@ void TMainForm::Button2Click() {
         if (chosen.isEmpty())
             return;
 
-        WaitCursor hourglass;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto hourglass = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         const QString directory = directoryPart(chosen);
         if (QFileInfo::exists(chosen)) {
             SetCoreDllPath(directory);
@@ -154,7 +140,7 @@ void TMainForm::Button2Click() {
 
 void TMainForm::SetCoreDllPath(const QString &directory) {
     Registry &reg = registry();
-    KeyCloser closer(reg);
+    const auto closer = keyClosedAtExit(reg);
 
     if (!openFromRoot(reg, EngineKey)) {
         setStatus(QStringLiteral("Error setting BDE Core DLL path"));
@@ -207,7 +193,7 @@ void TMainForm::SetCoreDllPath(const QString &directory) {
 void TMainForm::chkSaveClick() {
     platform::guarded(this, [this] {
         Registry &reg = registry();
-        KeyCloser closer(reg);
+        const auto closer = keyClosedAtExit(reg);
         openFromRoot(reg, EngineKey);
         reg.writeString(SaveConfigValue,
                         chkSave->isChecked() ? QStringLiteral("WIN32") : QStringLiteral("WIN31"));

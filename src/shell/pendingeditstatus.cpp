@@ -12,7 +12,7 @@ PendingEditStatus::PendingEditStatus(std::function<void(const QString &)> show,
 
 QString PendingEditStatus::text() const {
     const engine::Table *t = table();
-    if (!t || !records::hasPendingEdit(*t))
+    if (!t || !t->isEditing())
         return {};
     const QString name = records::pendingEditName(*t, m_plantField());
     return name.isEmpty() ? QStringLiteral("Unsaved changes to a new record")

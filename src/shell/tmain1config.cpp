@@ -1,19 +1,20 @@
 #include "tmain1.h"
 
-#include "atlasbackup.h"
 #include "taboutbox.h"
 #include "tplantdlg.h"
 #include "tpollendlg.h"
 
+#include "app/atlasoperations.h"
 #include "app/programcontext.h"
 #include "data/datamodule.h"
-#include "engine/databasefile.h"
 #include "engine/session.h"
-#include "platform/error.h"
+#include "platform/errorreport.h"
 #include "platform/helpviewer.h"
 #include "platform/settingsstore.h"
+#include "records/pendingedit.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 
 // The configuration commands of the main window: picture path, plant field, data directory,
@@ -65,22 +66,18 @@ void TMain1::Change1Click() {
     OpenDialog1.mustExist = true;
     const QString chosen = platform::dialogs().openFile(this, OpenDialog1);
     if (!chosen.isEmpty()) {
+        // Closing the table for the new folder would discard a record left in edit state.
+        if (m_context.hasDataModule() &&
+            !records::settlePendingEdit(m_context.dataModule().Florasta(), this,
+                                        QStringLiteral("change the data folder")))
+            return;
         const QFileInfo file(chosen);
         OpenDialog1.fileName = file.fileName();
         const QString previous = values().dataDir;
-        values().dataDir = withTrailingSeparator(file.absolutePath());
-        try {
-            Init_DataBase();
-        } catch (const Error &) {
-            // Stay on the folder in use: the table and the alias go back to it, and
-            // "Maindatadir" keeps naming it.
-            values().dataDir = previous;
-            try {
-                Init_DataBase();
-            } catch (const Error &) {
-            }
-            throw;
-        }
+        const QString chosenDir = withTrailingSeparator(file.absolutePath());
+        // On failure the program stays on the folder in use, and "Maindatadir" keeps naming it.
+        app::AtlasOperations(m_context).moveTo(chosenDir, previous);
+        values().dataDir = chosenDir;
     }
     writeSetting(QStringLiteral("Maindatadir"), values().dataDir);
 }
@@ -91,14 +88,28 @@ void TMain1::Newdatabase1Click() {
             int(platform::Dialogs::Button::Yes) | int(platform::Dialogs::Button::No)) !=
         platform::Dialogs::Button::Yes)
         return;
-    engine::Table &table = m_context.dataModule().Florasta();
-    // A record being edited is posted first, as emptying would, so the copy holds it too.
-    if (table.isActive())
-        table.checkBrowseMode();
-    const QString file = table.tableFilePath();
-    engine::checkTableFile(file);
-    backUpTableFile(file);
-    table.emptyTable();
+    // A record being edited is posted first, so the copy holds it too.
+    if (!records::settlePendingEdit(m_context.dataModule().Florasta(), this,
+                                    QStringLiteral("empty the atlas")))
+        return;
+    const app::AtlasOperations::Emptied emptied = app::AtlasOperations(m_context).emptyAtlas();
+    // Added texts, not in the language files yet: where to get the records back.
+    const QString backup = QDir::toNativeSeparators(emptied.backup);
+    QString text =
+        QStringLiteral("The atlas is empty now. A copy of it as it was is kept in %1.").arg(backup);
+    if (!emptied.copied) {
+        text = QFileInfo::exists(emptied.backup)
+                   ? QStringLiteral("The atlas held no record. The copy made before, %1, is kept "
+                                    "as it was.")
+                         .arg(backup)
+                   : QStringLiteral("The atlas held no record.");
+    }
+    platform::dialogs().message(this, platform::applicationTitle(), text,
+                                platform::Dialogs::Icon::Information);
+}
+
+void TMain1::Init_DataBase() {
+    app::AtlasOperations(m_context).pointAt(values().dataDir);
 }
 
 void TMain1::Contents1Click() {

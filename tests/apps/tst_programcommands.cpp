@@ -1,7 +1,8 @@
 #include "engine/session.h"
 #include "engine/table.h"
 #include "platform/ansitext.h"
-#include "platform/registry.h"
+#include "support/files.h"
+#include "support/storedsettings.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -9,12 +10,9 @@
 #include <QtTest>
 
 using namespace florasta;
-using platform::Registry;
-using platform::RootKey;
 
 namespace {
 
-const QString InitKey = QStringLiteral("SOFTWARE\\Torvik Vardel\\Florasta\\2.0\\Init");
 const QString ProgramDir = QFileInfo(QStringLiteral(FLORAVIEW_EXE)).absolutePath() + u'/';
 
 // The menu captions of each "[label]" block the probe wrote, by item name.
@@ -50,22 +48,25 @@ private slots:
         m_atlas = m_data->filePath(QStringLiteral("Floratab.db"));
         QVERIFY(QFile::copy(QStringLiteral(SAMPLE_ATLAS), m_atlas));
         QFile::setPermissions(m_atlas, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        Registry reg(RootKey::LocalMachine, m_registry->path());
-        QVERIFY(reg.openKey(InitKey, true));
-        reg.writeString(QStringLiteral("Maindatadir"), m_data->path() + u'/');
-        reg.writeString(QStringLiteral("LangFile"), ProgramDir + QStringLiteral("Wlang32.44"));
-        reg.writeString(QStringLiteral("Country"), QStringLiteral("44"));
+        const QString registry = m_registry->path();
+        support::storeSetting(QStringLiteral("Maindatadir"), m_data->path() + u'/', registry);
+        support::storeSetting(QStringLiteral("LangFile"), ProgramDir + QStringLiteral("Wlang32.44"),
+                              registry);
+        support::storeSetting(QStringLiteral("Country"), QStringLiteral("44"), registry);
     }
 
     void languageSwitchLastsAndTheAtlasCanBeEmptied() {
         const QString danishFile = ProgramDir + QStringLiteral("Wlang32.45");
         const QStringList danish = platform::readAnsiLines(danishFile);
-        const QByteArray atlas = fileBytes(m_atlas);
+        const QByteArray atlas = support::fileBytes(m_atlas);
 
         runFloraview(QStringLiteral("dump:before;language:Dansk;dump:after;empty;quit"));
         QStringList other;
         auto dumps = readDumps(m_out, other);
-        QCOMPARE(other, QStringList());
+        // The one box besides the confirmation: where the records went.
+        QCOMPARE(other, QStringList{QStringLiteral("message: The atlas is empty now. A copy of it "
+                                                   "as it was is kept in %1.bak.")
+                                        .arg(m_atlas)});
         QCOMPARE(dumps[QStringLiteral("before")][QStringLiteral("File1")], QStringLiteral("File"));
         QCOMPARE(dumps[QStringLiteral("after")][QStringLiteral("File1")], danish.at(2));
         QCOMPARE(dumps[QStringLiteral("after")][QStringLiteral("Config1")], danish.at(74));
@@ -75,10 +76,11 @@ private slots:
         QCOMPARE(setting(QStringLiteral("Country")), QStringLiteral("45"));
 
         QCOMPARE(recordCount(), 0);
-        QCOMPARE(fileBytes(m_atlas + QStringLiteral(".bak")), atlas);
+        QCOMPARE(support::fileBytes(m_atlas + QStringLiteral(".bak")), atlas);
 
         QFile::remove(m_out);
         runFloraview(QStringLiteral("dump:start;quit"));
+        other.clear();
         dumps = readDumps(m_out, other);
         QCOMPARE(other, QStringList());
         QCOMPARE(dumps[QStringLiteral("start")][QStringLiteral("File1")], danish.at(2));
@@ -155,10 +157,7 @@ private:
     }
 
     QString setting(const QString &name) const {
-        Registry reg(RootKey::LocalMachine, m_registry->path());
-        if (!reg.openKey(InitKey, false, Registry::Access::Read))
-            return {};
-        return reg.readString(name);
+        return support::storedSetting(name, m_registry->path());
     }
 
     int recordCount() const {
@@ -171,11 +170,6 @@ private:
         for (table.first(); !table.eof(); table.next())
             ++records;
         return records;
-    }
-
-    static QByteArray fileBytes(const QString &path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
     }
 
     std::unique_ptr<QTemporaryDir> m_registry;

@@ -1,23 +1,13 @@
-#include "platform/registry.h"
+#include "support/files.h"
+#include "support/storedsettings.h"
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
-using namespace florasta::platform;
-
-namespace {
-
-QString setting(const QString &registryDir, const QString &name) {
-    Registry reg(RootKey::LocalMachine, registryDir);
-    if (!reg.openKey(QStringLiteral("SOFTWARE\\Torvik Vardel\\Florasta\\2.0\\Init"), false,
-                     Registry::Access::Read))
-        return {};
-    return reg.readString(name);
-}
-
-} // namespace
+using florasta::support::fileBytes;
+using florasta::support::storedSetting;
 
 class TstProgramStart : public QObject {
     Q_OBJECT
@@ -41,13 +31,11 @@ private slots:
         const QString programDir = QFileInfo(QStringLiteral(FLORAVIEW_EXE)).absolutePath() + u'/';
         const QString config = registry.filePath(QStringLiteral("idapi32.cfg"));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(config), 20000);
-        QCOMPARE(setting(registry.path(), QStringLiteral("LangFile")),
+        QCOMPARE(storedSetting(QStringLiteral("LangFile"), registry.path()),
                  programDir + QStringLiteral("Wlang32.45"));
-        QCOMPARE(setting(registry.path(), QStringLiteral("Country")), QStringLiteral("45"));
+        QCOMPARE(storedSetting(QStringLiteral("Country"), registry.path()), QStringLiteral("45"));
 
-        QFile file(config);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.readAll().contains((programDir + QStringLiteral("Pollen")).toUtf8()));
+        QVERIFY(fileBytes(config).contains((programDir + QStringLiteral("Pollen")).toUtf8()));
         QCOMPARE(floraview.state(), QProcess::Running); // still up: nothing failed on the way
 
         floraview.kill();

@@ -1,6 +1,7 @@
 #include "engine/engineerror.h"
 #include "engine/session.h"
 #include "platform/registry.h"
+#include "support/files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,19 +10,10 @@
 using namespace florasta::engine;
 using florasta::platform::Registry;
 using florasta::platform::RootKey;
+using florasta::support::fileBytes;
+using florasta::support::writeFile;
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &content) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 const QString engineKey = QStringLiteral("\\SOFTWARE\\Borland\\Database Engine");
 
@@ -107,7 +99,7 @@ void TstSession::foreignEntriesAreKept() {
         other.saveConfigFile();
     }
     session.saveConfigFile();
-    const QByteArray saved = readFile(path);
+    const QByteArray saved = fileBytes(path);
     QVERIFY2(saved.startsWith(foreign), saved.constData());
     Session fresh(path);
     QCOMPARE(fresh.aliasPath(QStringLiteral("Late")), QStringLiteral("/late"));
@@ -173,7 +165,7 @@ void TstSession::saveKeepsForeignBytes() {
         expected += lineEnd;
     expected += "[ALIAS Florasta]" + lineEnd + "TYPE=STANDARD" + lineEnd + "PATH=/data" + lineEnd +
                 "DEFAULT DRIVER=PARADOX" + lineEnd;
-    QCOMPARE(readFile(path), expected);
+    QCOMPARE(fileBytes(path), expected);
     Session fresh(path);
     QCOMPARE(fresh.aliasNames(), aliases + QStringList{QStringLiteral("Florasta")});
     QCOMPARE(fresh.aliasPath(QStringLiteral("Other")), otherPath);
@@ -194,10 +186,10 @@ void TstSession::unchangedAliasKeepsItsPlace() {
         session.saveConfigFile();
     };
     restart(QStringLiteral("/data"));
-    QCOMPARE(readFile(path), original);
+    QCOMPARE(fileBytes(path), original);
     restart(QStringLiteral("/moved"));
-    QCOMPARE(readFile(path), QByteArray("[ALIAS Florasta]\r\nTYPE=STANDARD\r\nPATH=/moved\r\n"
-                                        "DEFAULT DRIVER=PARADOX\r\n[ALIAS Other]\r\nPATH=/o\r\n"));
+    QCOMPARE(fileBytes(path), QByteArray("[ALIAS Florasta]\r\nTYPE=STANDARD\r\nPATH=/moved\r\n"
+                                         "DEFAULT DRIVER=PARADOX\r\n[ALIAS Other]\r\nPATH=/o\r\n"));
 }
 
 void TstSession::saveFailureNamesFile() {

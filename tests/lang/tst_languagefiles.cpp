@@ -1,5 +1,6 @@
 #include "lang/languagefiles.h"
 #include "platform/ansitext.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,16 +8,7 @@
 #include <QTest>
 
 using namespace florasta::lang;
-
-namespace {
-
-void writeBytes(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-} // namespace
+using florasta::support::writeFile;
 
 class tst_LanguageFiles : public QObject {
     Q_OBJECT
@@ -58,14 +50,14 @@ void tst_LanguageFiles::countryCodeFromName() {
 
 void tst_LanguageFiles::offersOnlyLanguageFiles() {
     QTemporaryDir dir;
-    writeBytes(dir.filePath("Wlang32.44"), "English\r\nFile\r\n");
-    writeBytes(dir.filePath("Wlang32.45"), "Dansk\nFiler\n");
-    writeBytes(dir.filePath("Wlang32.1"), "American");
-    writeBytes(dir.filePath("Wlang32.46"), "");
-    writeBytes(dir.filePath("WLANG32.49"), "Deutsch\r\n");
-    writeBytes(dir.filePath("Wlang32.bak"), "Old\r\n");
-    writeBytes(dir.filePath("Wlang32.txt"), "Notes\r\n");
-    writeBytes(dir.filePath("Xlang32.47"), "Other\r\n");
+    writeFile(dir.filePath("Wlang32.44"), "English\r\nFile\r\n");
+    writeFile(dir.filePath("Wlang32.45"), "Dansk\nFiler\n");
+    writeFile(dir.filePath("Wlang32.1"), "American");
+    writeFile(dir.filePath("Wlang32.46"), "");
+    writeFile(dir.filePath("WLANG32.49"), "Deutsch\r\n");
+    writeFile(dir.filePath("Wlang32.bak"), "Old\r\n");
+    writeFile(dir.filePath("Wlang32.txt"), "Notes\r\n");
+    writeFile(dir.filePath("Xlang32.47"), "Other\r\n");
     QVERIFY(QDir(dir.path()).mkdir("Wlang32.48"));
 
     QCOMPARE(languageFileNames(dir.path()),
@@ -83,7 +75,7 @@ void tst_LanguageFiles::offersOnlyLanguageFiles() {
 void tst_LanguageFiles::unreadableOfferedFileRaises() {
     QTemporaryDir dir;
     const QString path = dir.filePath("Wlang32.45");
-    writeBytes(path, "Dansk\r\n");
+    writeFile(path, "Dansk\r\n");
     QFile::setPermissions(path, QFileDevice::Permissions());
     QFile probe(path);
     if (probe.open(QIODevice::ReadOnly))

@@ -1,5 +1,6 @@
 #include "lang/languagetable.h"
 #include "platform/ansitext.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <QTest>
 
 using florasta::lang::LanguageTable;
+using florasta::support::writeFile;
 
 namespace {
 
@@ -100,12 +102,6 @@ const QList<QPair<int, QString>> &masterRows() {
         {427, "What to show in Listbox"},
     };
     return rows;
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 } // namespace
@@ -226,7 +222,7 @@ void tst_LanguageTable::loadSplitsLines() {
     QFETCH(QStringList, rows);
     QTemporaryDir dir;
     const QString path = dir.filePath("Wlang32.99");
-    writeBytes(path, bytes);
+    writeFile(path, bytes);
 
     LanguageTable table = LanguageTable::builtin();
     table.loadFromFile(path);
@@ -243,7 +239,7 @@ void tst_LanguageTable::failedLoadKeepsRows() {
     QFETCH(bool, makeDirectory);
     QTemporaryDir dir;
     const QString good = dir.filePath("Wlang32.45");
-    writeBytes(good, "Dansk\r\nx\r\n");
+    writeFile(good, "Dansk\r\nx\r\n");
     const QString bad = dir.filePath("Wlang32.46");
     if (makeDirectory)
         QVERIFY(QDir(dir.path()).mkdir("Wlang32.46"));

@@ -1,4 +1,5 @@
 #include "platform/registry.h"
+#include "support/files.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -7,23 +8,13 @@
 #include <QtTest>
 
 using namespace florasta::platform;
+using florasta::support::fileBytes;
+using florasta::support::writeFile;
 
 namespace {
 
 constexpr auto WriterVariable = "TST_REGISTRY_WRITER";
 constexpr int WritesPerWriter = 40;
-
-QByteArray fileBytes(const QString &path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // Child mode: writes its own values one by one into the shared key, each write a full
 // read-modify-replace of the file.

@@ -2,6 +2,7 @@
 
 #include "platform/registry.h"
 #include "platform/settingsstore.h"
+#include "support/files.h"
 
 #include <QFile>
 #include <QLockFile>
@@ -9,21 +10,12 @@
 #include <QtTest>
 
 using namespace florasta::platform;
+using florasta::support::fileBytes;
+using florasta::support::writeFile;
 
 namespace {
 
 const QString Key = QStringLiteral("SOFTWARE\\Other");
-
-QByteArray fileBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 QByteArray lf(QByteArray text) {
     return text.replace("\r\n", "\n");

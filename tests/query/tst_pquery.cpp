@@ -8,6 +8,7 @@
 
 #include "lang/languagetable.h"
 #include "platform/settingsstore.h"
+#include "support/widgets.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -32,17 +33,11 @@
 using namespace florasta;
 using namespace florasta::query;
 using florasta::query::test::QueryFixture;
+using florasta::support::child;
 
 namespace {
 
 const QStringList Fresh{QStringLiteral("SELECT * "), QStringLiteral("FROM Floratab")};
-
-template <typename T> T *child(const QObject &window, const char *name) {
-    auto *found = window.findChild<T *>(QLatin1StringView(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
 
 QStringList entries(const TPQuery &window) {
     const auto *model = child<QListView>(window, "ListBox2")->model();

@@ -3,6 +3,7 @@
 
 #include "data/characteristics.h"
 #include "platform/error.h"
+#include "support/files.h"
 #include "support/scripteddialogs.h"
 
 #include <QComboBox>
@@ -21,21 +22,12 @@ using florasta::data::Characteristic;
 using florasta::data::characteristics;
 using platform::Dialogs;
 using platform::ScriptedDialogs;
+using support::fileBytes;
+using support::writeFile;
 
 namespace {
 
 const QString Offer = QStringLiteral("----Add to list----");
-
-QByteArray readBytes(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QStringList items(const QComboBox &box) {
     QStringList out;
@@ -132,7 +124,7 @@ void tst_Criteria::readsValuesExactly() {
     QFETCH(QStringList, values);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("colou44.txt"));
-    writeBytes(path, bytes);
+    writeFile(path, bytes);
     QCOMPARE(readCriteriaFile(path).value(), values);
     QVERIFY(!readCriteriaFile(dir.filePath(QStringLiteral("none.txt"))));
 }
@@ -176,7 +168,7 @@ void tst_Criteria::enterReloadsKeepingTheShownText() {
     Fixture f;
     QComboBox *colour = f.box(8);
     colour->setEditText(QStringLiteral("Mauve"));
-    writeBytes(f.file(7), "Brown\r\n\r\nPurple\r\n");
+    writeFile(f.file(7), "Brown\r\n\r\nPurple\r\n");
     QSignalSpy textSpy(colour, &QComboBox::editTextChanged);
     QSignalSpy indexSpy(colour, &QComboBox::currentIndexChanged);
 
@@ -205,7 +197,7 @@ void tst_Criteria::enterReloadsKeepingTheShownText() {
 
 void tst_Criteria::enterWithAnotherCountryCode() {
     Fixture f({QStringLiteral("44"), QStringLiteral("45")});
-    const QByteArray english = readBytes(f.file(7, QStringLiteral("44")));
+    const QByteArray english = fileBytes(f.file(7, QStringLiteral("44")));
     ScriptedDialogs dialogs;
     dialogs.answers.enqueue(Dialogs::Button::Yes);
     CriteriaLists lists(f.programDir, f.criteria);
@@ -216,8 +208,8 @@ void tst_Criteria::enterWithAnotherCountryCode() {
     colour->setEditText(QStringLiteral("Lilla"));
     QVERIFY(lists.boxExit(colour, Offer, nullptr));
 
-    QVERIFY(readBytes(f.file(7, QStringLiteral("45"))).endsWith("\r\nLilla\r\n"));
-    QCOMPARE(readBytes(f.file(7, QStringLiteral("44"))), english);
+    QVERIFY(fileBytes(f.file(7, QStringLiteral("45"))).endsWith("\r\nLilla\r\n"));
+    QCOMPARE(fileBytes(f.file(7, QStringLiteral("44"))), english);
 }
 
 void tst_Criteria::exitOffersOnlyNewValues_data() {
@@ -239,7 +231,7 @@ void tst_Criteria::exitOffersOnlyNewValues() {
     QFETCH(int, answer);
     QFETCH(bool, added);
     Fixture f;
-    const QByteArray before = readBytes(f.file(7));
+    const QByteArray before = fileBytes(f.file(7));
     ScriptedDialogs dialogs;
     if (answer != int(Dialogs::Button::None))
         dialogs.answers.enqueue(Dialogs::Button(answer));
@@ -255,14 +247,14 @@ void tst_Criteria::exitOffersOnlyNewValues() {
         QCOMPARE(dialogs.shown[0].text, Offer);
     }
     QCOMPARE(colour->currentText(), text);
-    QCOMPARE(readBytes(f.file(7)), added ? before + text.toLatin1() + "\r\n" : before);
+    QCOMPARE(fileBytes(f.file(7)), added ? before + text.toLatin1() + "\r\n" : before);
     QCOMPARE(items(*colour).size(), 7 + (added ? 1 : 0));
 }
 
 void tst_Criteria::addedValueIsWrittenWithCrLf() {
     Fixture f;
     // A file with LF ends and an empty line comes back in CR LF, the empty value kept in place.
-    writeBytes(f.file(7), "Brown\n\nRed");
+    writeFile(f.file(7), "Brown\n\nRed");
     ScriptedDialogs dialogs;
     dialogs.answers.enqueue(Dialogs::Button::Yes);
     CriteriaLists lists(f.programDir, f.criteria);
@@ -272,7 +264,7 @@ void tst_Criteria::addedValueIsWrittenWithCrLf() {
 
     QVERIFY(lists.boxExit(colour, Offer, nullptr));
     QCOMPARE(items(*colour), (QStringList{"Brown", "", "Red", QStringLiteral("Grøn")}));
-    QCOMPARE(readBytes(f.file(7)), QByteArray("Brown\r\n\r\nRed\r\nGr\xF8n\r\n"));
+    QCOMPARE(fileBytes(f.file(7)), QByteArray("Brown\r\n\r\nRed\r\nGr\xF8n\r\n"));
     // The next entry offers the value from the file.
     f.box(8)->clear();
     lists.boxEnter(colour, QStringLiteral("44"));
@@ -281,7 +273,7 @@ void tst_Criteria::addedValueIsWrittenWithCrLf() {
 
 void tst_Criteria::sizeValuesKeepTheirSpaces() {
     Fixture f;
-    const QByteArray shipped = readBytes(f.file(0));
+    const QByteArray shipped = fileBytes(f.file(0));
     QVERIFY(shipped.contains("Small             20 -   30 \xB5m\r\n"));
     ScriptedDialogs dialogs;
     dialogs.answers.enqueue(Dialogs::Button::Yes);
@@ -292,7 +284,7 @@ void tst_Criteria::sizeValuesKeepTheirSpaces() {
     size->setEditText(QStringLiteral("Huge              > 200  µm"));
 
     QVERIFY(lists.boxExit(size, Offer, nullptr));
-    QCOMPARE(readBytes(f.file(0)), shipped + "Huge              > 200  \xB5m\r\n");
+    QCOMPARE(fileBytes(f.file(0)), shipped + "Huge              > 200  \xB5m\r\n");
 }
 
 void tst_Criteria::addingToAMissingFileWritesTheBuiltinItems() {
@@ -333,7 +325,7 @@ void tst_Criteria::noCriteriaFolderReportsAndWritesNothing() {
 
 void tst_Criteria::valueTheFileCannotHoldIsRefused() {
     Fixture f;
-    const QByteArray before = readBytes(f.file(7));
+    const QByteArray before = fileBytes(f.file(7));
     ScriptedDialogs dialogs;
     dialogs.answers.enqueue(Dialogs::Button::Yes);
     CriteriaLists lists(f.programDir, f.criteria);
@@ -343,7 +335,7 @@ void tst_Criteria::valueTheFileCannotHoldIsRefused() {
 
     QVERIFY_THROWS_EXCEPTION(Error, lists.boxExit(colour, Offer, nullptr));
     QCOMPARE(items(*colour).size(), 7);
-    QCOMPARE(readBytes(f.file(7)), before);
+    QCOMPARE(fileBytes(f.file(7)), before);
 }
 
 QTEST_MAIN(tst_Criteria)

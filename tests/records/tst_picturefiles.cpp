@@ -2,6 +2,7 @@
 #include "records/picturefiles.h"
 
 #include "engine/graphiccodec.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 
 using namespace florasta;
 using namespace florasta::records;
+using florasta::support::writeFile;
 
 namespace {
 
@@ -22,12 +24,6 @@ QImage sample(QImage::Format format = QImage::Format_RGB32) {
         for (int x = 0; x < image.width(); ++x)
             image.setPixel(x, y, qRgb(40 * x, 80 * y, 200 - 30 * x));
     return image.convertToFormat(format);
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 // A 1x1 GIF: Qt reads GIF but does not write it.
@@ -130,7 +126,7 @@ void tst_PictureFiles::readsEveryFormatQtReads() {
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
     if (format.isEmpty()) {
-        writeBytes(path, onePixelGif);
+        writeFile(path, onePixelGif);
     } else {
         QImageWriter writer(path, format);
         QVERIFY2(writer.write(sample()), qPrintable(writer.errorString()));
@@ -170,7 +166,7 @@ void tst_PictureFiles::readFailuresNameFileAndReason() {
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
     if (!bytes.isNull())
-        writeBytes(path, bytes);
+        writeFile(path, bytes);
     const QString message = errorOf([&] { readPictureFile(path); });
     QVERIFY2(message.contains(path), qPrintable(message));
     QVERIFY2(message.contains(reason), qPrintable(message));
@@ -241,7 +237,7 @@ void tst_PictureFiles::refusedWritesLeaveNoFile() {
 void tst_PictureFiles::writeReplacesAnExistingFile() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.png"));
-    writeBytes(path, QByteArray(100000, 'x'));
+    writeFile(path, QByteArray(100000, 'x'));
     writePictureFile(sample(), path);
     QCOMPARE(QImage(path).convertToFormat(QImage::Format_RGB32), sample());
 }

@@ -15,6 +15,7 @@
 #include "engine/field.h"
 #include "lang/languagetable.h"
 #include "support/scripteddialogs.h"
+#include "support/widgets.h"
 
 #include <QApplication>
 #include <QFile>
@@ -31,6 +32,7 @@ using namespace florasta;
 using namespace florasta::records;
 using engine::Table;
 using records::test::RecordsFixture;
+using support::child;
 using Dialogs = platform::Dialogs;
 
 namespace {
@@ -40,13 +42,6 @@ const QList<test::Plant> Plants = {
     {"Alder", "Alnus glutinosa", "Rødel"},
     {"Birch", "Betula pendula", "Vortebirk"},
 };
-
-template <typename T> T *child(QWidget &window, const char *name) {
-    T *found = window.findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
 
 QString shownName(TPollen &window) {
     return child<dbwidgets::DBEdit>(window, "EditEng_name")->text();

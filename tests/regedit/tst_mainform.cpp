@@ -1,6 +1,7 @@
 #include "regeditfixture.h"
 
 #include "platform/errorreport.h"
+#include "support/files.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -11,15 +12,7 @@ using namespace florasta;
 using namespace florasta::regedit;
 using namespace florasta::regedit::testing;
 using Icon = platform::Dialogs::Icon;
-
-namespace {
-
-QByteArray contents(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
+using support::fileBytes;
 
 class tst_MainForm : public QObject {
     Q_OBJECT
@@ -64,7 +57,7 @@ void tst_MainForm::startsAsIfKeyMissing() {
                 "the registry layer still opens a read-only file for this user (root); nothing to "
                 "observe");
     }
-    const QByteArray before = contents(f.filePath());
+    const QByteArray before = fileBytes(f.filePath());
 
     TMainForm &form = f.start();
     QCOMPARE(f.kinds(), QStringList({"beep", "message"}));
@@ -87,7 +80,7 @@ void tst_MainForm::startsAsIfKeyMissing() {
     QCOMPARE(form.statusText(), QStringLiteral("Error setting configuration file path"));
     QCOMPARE(form.CfgPath->text(), QStringLiteral("not yet defined"));
 
-    QCOMPARE(contents(f.filePath()), before);
+    QCOMPARE(fileBytes(f.filePath()), before);
     QFile::setPermissions(f.filePath(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
@@ -96,7 +89,7 @@ void tst_MainForm::startShowsEntriesAndPreparesBrowsing() {
     f.put(EngineKey, QStringLiteral("CONFIGFILE01"), QStringLiteral("/Opt/BDE/IDAPI32.CFG"));
     f.put(EngineKey, QStringLiteral("DLLPATH"), QStringLiteral("/Opt/BDE/"));
     f.put(EngineKey, QStringLiteral("SaveConfig"), QStringLiteral("WIN31"));
-    const QByteArray before = contents(f.filePath());
+    const QByteArray before = fileBytes(f.filePath());
 
     TMainForm &form = f.start();
     QVERIFY(f.dialogs.shown.isEmpty());
@@ -121,7 +114,7 @@ void tst_MainForm::startShowsEntriesAndPreparesBrowsing() {
     QCOMPARE(f.kinds(), QStringList({"openFile"}));
     QCOMPARE(f.dialogs.shown.first().request.directory, QStringLiteral("/Opt/BDE/"));
     QCOMPARE(form.statusText(), QStringLiteral("Registry opened"));
-    QCOMPARE(contents(f.filePath()), before);
+    QCOMPARE(fileBytes(f.filePath()), before);
 }
 
 void tst_MainForm::invalidValueTypeFailsTheStart() {
@@ -167,7 +160,7 @@ void tst_MainForm::unusableFileShowsTheRealReason() {
                                          "%1 is not a valid registry file (line 4: a line must be "
                                          "a key in brackets, a value, a comment or blank)")
                               .arg(f.filePath())}));
-    QCOMPARE(contents(f.filePath()), damaged);
+    QCOMPARE(fileBytes(f.filePath()), damaged);
 }
 
 void tst_MainForm::saveConfigAtStart_data() {

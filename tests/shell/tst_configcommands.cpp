@@ -1,5 +1,3 @@
-#include "shellfixture.h"
-
 #include "shell/taboutbox.h"
 #include "shell/tmain1.h"
 #include "shell/tplantdlg.h"
@@ -8,6 +6,8 @@
 #include "platform/errorreport.h"
 #include "platform/helpviewer.h"
 #include "support/scripteddialogs.h"
+#include "support/shellfixture.h"
+#include "support/storedsettings.h"
 
 #include <QComboBox>
 #include <QFileSystemModel>
@@ -20,18 +20,8 @@
 
 using namespace florasta;
 using namespace florasta::shell;
+using florasta::support::ShellFixture;
 using platform::ScriptedDialogs;
-
-namespace {
-
-QWidget *helpWindow() {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("HelpWindow"))
-            return w;
-    return nullptr;
-}
-
-} // namespace
 
 class TstConfigCommands : public QObject {
     Q_OBJECT
@@ -64,7 +54,7 @@ private slots:
         };
         main.Picturepath1Click();
         QCOMPARE(f.values().picturePath, stored);
-        QCOMPARE(f.storedSetting(QStringLiteral("Picpath")), stored);
+        QCOMPARE(support::storedSetting(QStringLiteral("Picpath")), stored);
         QCOMPARE(dialogs.messages(), QStringList());
     }
 
@@ -78,7 +68,7 @@ private slots:
         };
         main.Picturepath1Click();
         QCOMPARE(f.values().picturePath, before);
-        QCOMPARE(f.storedSetting(QStringLiteral("Picpath")), QStringLiteral("<absent>"));
+        QCOMPARE(support::storedSetting(QStringLiteral("Picpath")), QStringLiteral("<absent>"));
     }
 
     // The folder model fills the tree after the dialog is built; the working directory, far below
@@ -165,7 +155,7 @@ private slots:
             return result;
         };
         main.Plantfield1Click();
-        QCOMPARE(f.storedSetting(QStringLiteral("PlantField")), stored);
+        QCOMPARE(support::storedSetting(QStringLiteral("PlantField")), stored);
         QCOMPARE(f.values().plantField,
                  stored == QLatin1String("<absent>") ? QStringLiteral("Plant") : stored);
     }
@@ -181,7 +171,7 @@ private slots:
             return int(QDialog::Rejected);
         };
         main.Plantfield1Click();
-        auto *help = qobject_cast<QTextBrowser *>(helpWindow());
+        auto *help = qobject_cast<QTextBrowser *>(support::helpWindow());
         QVERIFY(help);
         QCOMPARE(help->source().fileName(), QStringLiteral("383.html"));
 
@@ -192,7 +182,7 @@ private slots:
     // The dialogs are built anew for each use, so each shows the language in force.
     void dialogsTakeTheLanguageInForce() {
         f.copyLanguageFile("Wlang32.45");
-        f.storeSetting(QStringLiteral("LangFile"), f.path(QStringLiteral("Wlang32.45")));
+        support::storeSetting(QStringLiteral("LangFile"), f.path(QStringLiteral("Wlang32.45")));
         TMain1 main(*f.context);
         const auto row = [&](int n) { return f.context->text(n); };
         QVERIFY(row(226) != QStringLiteral("Cancel"));
@@ -229,7 +219,7 @@ private slots:
         QFETCH(QString, languageFile);
         if (!languageFile.isEmpty()) {
             f.copyLanguageFile(languageFile.toLatin1().constData());
-            f.storeSetting(QStringLiteral("LangFile"), f.path(languageFile));
+            support::storeSetting(QStringLiteral("LangFile"), f.path(languageFile));
         }
         TMain1 main(*f.context);
         ScriptedDialogs dialogs;

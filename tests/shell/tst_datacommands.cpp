@@ -1,37 +1,27 @@
-#include "shellfixture.h"
-
 #include "shell/tmain1.h"
 
 #include "data/datamodule.h"
+#include "engine/field.h"
 #include "platform/registry.h"
+#include "support/files.h"
 #include "support/scripteddialogs.h"
+#include "support/shellfixture.h"
+#include "support/storedsettings.h"
+#include "support/tablerecords.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QFileDialog>
 #include <QFileSystemModel>
 
+#include <sqlite3.h>
+
 using namespace florasta;
 using namespace florasta::shell;
+using florasta::support::recordCount;
+using florasta::support::ShellFixture;
 using platform::Dialogs;
 using platform::ScriptedDialogs;
-
-namespace {
-
-int recordCount(engine::Table &table) {
-    table.open();
-    int records = 0;
-    for (table.first(); !table.eof(); table.next())
-        ++records;
-    return records;
-}
-
-QByteArray contentsOf(const QString &file) {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-} // namespace
 
 class TstDataCommands : public QObject {
     Q_OBJECT
@@ -68,7 +58,7 @@ private slots:
         const QString expected =
             chosen.isEmpty() ? f.path(QStringLiteral("Pollen")) : f.path(chosen) + u'/';
         QCOMPARE(f.values().dataDir, expected);
-        QCOMPARE(f.storedSetting(QStringLiteral("Maindatadir")), expected);
+        QCOMPARE(support::storedSetting(QStringLiteral("Maindatadir")), expected);
         QCOMPARE(engine::Session().aliasPath(QStringLiteral("Florasta")), expected);
         if (!chosen.isEmpty())
             QCOMPARE(module.Florasta().databaseName(), expected);
@@ -85,7 +75,7 @@ private slots:
             QVERIFY(reg.openKey(QStringLiteral("SOFTWARE\\Borland\\Database Engine"), true));
             reg.writeString(QStringLiteral("CONFIGFILE01"), config);
         }
-        f.storeSetting(QStringLiteral("Maindatadir"), f.path(QStringLiteral("Pollen")));
+        support::storeSetting(QStringLiteral("Maindatadir"), f.path(QStringLiteral("Pollen")));
         f.newContext(f.values());
         TMain1 main(*f.context);
         data::TDataModule1 module(*f.session);
@@ -105,7 +95,7 @@ private slots:
         QCOMPARE(f.values().dataDir, inUse);
         QCOMPARE(f.session->aliasPath(QStringLiteral("Florasta")), inUse);
         QCOMPARE(module.Florasta().databaseName(), inUse);
-        QCOMPARE(f.storedSetting(QStringLiteral("Maindatadir")), inUse);
+        QCOMPARE(support::storedSetting(QStringLiteral("Maindatadir")), inUse);
     }
 
     // The file dialog's one filter shows the table file however its name is spelt.
@@ -156,7 +146,7 @@ private slots:
         QFETCH(bool, olderBackup);
         QFETCH(bool, emptied);
         const QString table = placeAtlas();
-        const QByteArray atlas = contentsOf(table);
+        const QByteArray atlas = support::fileBytes(table);
         if (olderBackup)
             f.writeFile(QStringLiteral("Pollen/Floratab.db.bak"), "an older copy");
         TMain1 main(*f.context);
@@ -168,7 +158,7 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answers.enqueue(Dialogs::Button(answer));
         main.Newdatabase1Click();
-        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown.size(), emptied ? 2 : 1);
         QCOMPARE(dialogs.shown[0].kind, QStringLiteral("ask"));
         QCOMPARE(dialogs.shown[0].title, QStringLiteral("Confirm"));
         QCOMPARE(dialogs.shown[0].text, QStringLiteral("Sure?? All data will be cleared!!!"));
@@ -176,9 +166,14 @@ private slots:
 
         QCOMPARE(recordCount(module.Florasta()), emptied ? 0 : records);
         QCOMPARE(module.Florasta().fieldCount(), 24); // the table and its structure stay
-        if (emptied)
-            QCOMPARE(contentsOf(table + QStringLiteral(".bak")), atlas);
-        else
+        if (emptied) {
+            QCOMPARE(support::fileBytes(table + QStringLiteral(".bak")), atlas);
+            // The message says where the records went.
+            QCOMPARE(dialogs.messages(),
+                     QStringList{QStringLiteral("The atlas is empty now. A copy of it as it was is "
+                                                "kept in %1.bak.")
+                                     .arg(table)});
+        } else
             QCOMPARE(QFileInfo::exists(table + QStringLiteral(".bak")), olderBackup);
         f.context->setDataModule(nullptr);
     }
@@ -213,7 +208,79 @@ private slots:
         f.context->setDataModule(nullptr);
     }
 
+    // A record left in edit state is posted before the table is closed for another folder or
+    // emptied; when the post fails the user goes back (nothing else happens) or discards it.
+    void pendingEditIsSettledFirst_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("value"); // "Bad" is refused by the atlas
+        QTest::addColumn<int>("answer");    // to the question after a failed post
+        QTest::addColumn<bool>("goesOn");
+        using B = Dialogs::Button;
+        QTest::addRow("change: posted") << "Change1"
+                                        << "Lyng" << int(B::None) << true;
+        QTest::addRow("change: refused, go back") << "Change1"
+                                                  << "Bad" << int(B::Cancel) << false;
+        QTest::addRow("empty: refused, go back") << "Newdatabase1"
+                                                 << "Bad" << int(B::Cancel) << false;
+        QTest::addRow("empty: refused, discard") << "Newdatabase1"
+                                                 << "Bad" << int(B::Ok) << true;
+    }
+    void pendingEditIsSettledFirst() {
+        QFETCH(QString, command);
+        QFETCH(QString, value);
+        QFETCH(int, answer);
+        QFETCH(bool, goesOn);
+        const QString atlas = placeAtlas();
+        QVERIFY(QDir(f.program->path()).mkpath(QStringLiteral("other")));
+        sql(atlas, "CREATE TRIGGER refuse BEFORE UPDATE ON Floratab WHEN NEW.Finname = 'Bad' "
+                   "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        const QString before = sql(atlas, "SELECT Finname FROM Floratab ORDER BY Lbr LIMIT 1");
+        TMain1 main(*f.context);
+        data::TDataModule1 module(*f.session);
+        f.context->setDataModule(&module);
+        engine::Table &table = module.Florasta();
+        table.open();
+        table.edit();
+        table.fieldByName(QStringLiteral("Finname"))->setAsString(value);
+
+        ScriptedDialogs dialogs;
+        if (command == QLatin1String("Newdatabase1"))
+            dialogs.answers.enqueue(Dialogs::Button::Yes);
+        if (answer != int(Dialogs::Button::None))
+            dialogs.answers.enqueue(Dialogs::Button(answer));
+        dialogs.files.enqueue(f.path(QStringLiteral("other/Floratab.db")));
+        main.findChild<QAction *>(command)->trigger();
+        f.context->setDataModule(nullptr);
+
+        QCOMPARE(table.isEditing(), !goesOn);
+        QCOMPARE(dialogs.messages().size(), command == QLatin1String("Newdatabase1") && goesOn);
+        const QString stored = sql(atlas, "SELECT Finname FROM Floratab ORDER BY Lbr LIMIT 1");
+        if (command == QLatin1String("Change1")) {
+            QCOMPARE(stored, goesOn ? value : before);
+            QCOMPARE(f.values().dataDir,
+                     goesOn ? f.path(QStringLiteral("other/")) : f.path(QStringLiteral("Pollen")));
+        } else {
+            QCOMPARE(stored.isEmpty(), goesOn); // emptied
+        }
+    }
+
 private:
+    // The first column of the statement's first row, run straight on the atlas file.
+    static QString sql(const QString &file, const char *statement) {
+        sqlite3 *db = nullptr;
+        QString first;
+        if (sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK) {
+            sqlite3_stmt *stmt = nullptr;
+            if (sqlite3_prepare_v2(db, statement, -1, &stmt, nullptr) == SQLITE_OK &&
+                sqlite3_step(stmt) == SQLITE_ROW)
+                first =
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_close(db);
+        return first;
+    }
+
     // A copy of the sample atlas in the default data directory.
     QString placeAtlas() {
         [&] { QVERIFY(QDir(f.program->path()).mkpath(QStringLiteral("Pollen"))); }();

@@ -1,23 +1,20 @@
-#include "shellfixture.h"
-
 #include "shell/tmain1.h"
 
 #include "platform/errorreport.h"
 #include "support/scripteddialogs.h"
+#include "support/shellfixture.h"
+#include "support/storedsettings.h"
 
 #include <QAction>
 #include <QListWidget>
 
 using namespace florasta;
 using namespace florasta::shell;
+using florasta::support::caption;
+using florasta::support::ShellFixture;
 using platform::ScriptedDialogs;
 
 namespace {
-
-QString caption(const QWidget &window, const char *name) {
-    auto *action = window.findChild<QAction *>(QLatin1String(name));
-    return action ? action->text() : QStringLiteral("<missing %1>").arg(QLatin1String(name));
-}
 
 QListWidget *pickList(const TMain1 &main) {
     return main.findChild<QListWidget *>(QStringLiteral("Sprog1"));
@@ -140,8 +137,8 @@ private slots:
         QVERIFY(!list->isVisible());
         QCOMPARE(f.context->text(0), QStringLiteral("Dansk"));
         QCOMPARE(f.values().countryCode, country);
-        QCOMPARE(f.storedSetting(QStringLiteral("LangFile")), f.path(file));
-        QCOMPARE(f.storedSetting(QStringLiteral("Country")), country);
+        QCOMPARE(support::storedSetting(QStringLiteral("LangFile")), f.path(file));
+        QCOMPARE(support::storedSetting(QStringLiteral("Country")), country);
         QCOMPARE(caption(main, "File1"), f.context->text(2));
         QVERIFY(caption(main, "File1") != QStringLiteral("File"));
         QCOMPARE(entries(list), f.context->languageTable().rows()); // the table list again
@@ -178,8 +175,8 @@ private slots:
         TMain1 main(*f.context);
         main.show();
         const QString countryBefore = f.values().countryCode;
-        const QString langFileBefore = f.storedSetting(QStringLiteral("LangFile"));
-        const QString countryStoredBefore = f.storedSetting(QStringLiteral("Country"));
+        const QString langFileBefore = support::storedSetting(QStringLiteral("LangFile"));
+        const QString countryStoredBefore = support::storedSetting(QStringLiteral("Country"));
         main.Language1Click();
 
         const QString danish = f.path(QStringLiteral("Wlang32.45"));
@@ -216,8 +213,8 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(registry);
         }
-        QCOMPARE(f.storedSetting(QStringLiteral("LangFile")), langFileBefore);
-        QCOMPARE(f.storedSetting(QStringLiteral("Country")), countryStoredBefore);
+        QCOMPARE(support::storedSetting(QStringLiteral("LangFile")), langFileBefore);
+        QCOMPARE(support::storedSetting(QStringLiteral("Country")), countryStoredBefore);
     }
 
 private:

@@ -9,7 +9,10 @@
 #include "engine/table.h"
 
 #include "platform/registry.h"
+#include "support/files.h"
 #include "support/scripteddialogs.h"
+#include "support/shellfixture.h"
+#include "support/storedsettings.h"
 
 #include <QAction>
 #include <QDialog>
@@ -18,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
@@ -31,46 +33,18 @@ using namespace florasta::shell;
 using platform::Registry;
 using platform::RootKey;
 
-namespace {
-
-const QString InitKey = QStringLiteral("SOFTWARE\\Torvik Vardel\\Florasta\\2.0\\Init");
-
-QString caption(const QWidget &window, const char *name) {
-    auto *action = window.findChild<QAction *>(QLatin1String(name));
-    return action ? action->text() : QStringLiteral("<missing %1>").arg(QLatin1String(name));
-}
-
-void storeSetting(const QString &name, const QString &value) {
-    Registry reg(RootKey::LocalMachine);
-    QVERIFY(reg.openKey(InitKey, true));
-    reg.writeString(name, value);
-}
-
-QString storedSetting(const QString &name) {
-    Registry reg(RootKey::LocalMachine);
-    if (!reg.openKey(InitKey, false))
-        return QStringLiteral("<absent>");
-    return reg.valueExists(name) ? reg.readString(name) : QStringLiteral("<absent>");
-}
-
-} // namespace
+using support::caption;
+using support::helpWindow;
 
 class TstMain1 : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        QDir(platform::registryDirectory()).removeRecursively();
-        m_program = std::make_unique<QTemporaryDir>();
-        app::RunValues fresh;
-        fresh.programDir = m_program->path() + u'/';
-        fresh.systemCountryCode = QStringLiteral("44");
-        newSession(fresh);
-    }
+    void init() { f.reset(); }
 
     void firstStartOnAnEmptyStore() {
         platform::ScriptedDialogs dialogs;
-        TMain1 main(*m_context);
+        TMain1 main(*f.context);
         QCOMPARE(values().picturePath, values().programDir + QStringLiteral("plantpicktures"));
         QCOMPARE(values().plantField, QStringLiteral("Plant"));
         QCOMPARE(values().dataDir, values().programDir + QStringLiteral("Pollen"));
@@ -78,15 +52,15 @@ private slots:
         QCOMPARE(values().countryCode, QStringLiteral("44"));
         QCOMPARE(caption(main, "Edit1"),
                  QStringLiteral("Double click for editing of the actual note"));
-        QCOMPARE(storedSetting(QStringLiteral("LangFile")), QStringLiteral("<absent>"));
+        QCOMPARE(support::storedSetting(QStringLiteral("LangFile")), QStringLiteral("<absent>"));
         QCOMPARE(dialogs.messages(), QStringList());
     }
 
     void storedSettingsAreRead() {
-        storeSetting(QStringLiteral("PlantField"), QStringLiteral("BotnameAndMore"));
-        storeSetting(QStringLiteral("Maindatadir"), QStringLiteral("/srv/atlas/"));
-        storeSetting(QStringLiteral("Picpath"), QStringLiteral("/srv/pictures/"));
-        TMain1 main(*m_context);
+        support::storeSetting(QStringLiteral("PlantField"), QStringLiteral("BotnameAndMore"));
+        support::storeSetting(QStringLiteral("Maindatadir"), QStringLiteral("/srv/atlas/"));
+        support::storeSetting(QStringLiteral("Picpath"), QStringLiteral("/srv/pictures/"));
+        TMain1 main(*f.context);
         QCOMPARE(values().plantField, QStringLiteral("BotnameAnd"));
         QCOMPARE(values().dataDir, QStringLiteral("/srv/atlas/"));
         QCOMPARE(values().picturePath, QStringLiteral("/srv/pictures/"));
@@ -95,14 +69,14 @@ private slots:
     void danishSystemPicksTheDanishFile() {
         copyLanguageFiles();
         values().systemCountryCode = QStringLiteral("45");
-        TMain1 main(*m_context);
+        TMain1 main(*f.context);
 
-        QCOMPARE(storedSetting(QStringLiteral("LangFile")),
+        QCOMPARE(support::storedSetting(QStringLiteral("LangFile")),
                  values().programDir + QStringLiteral("Wlang32.45"));
-        QCOMPARE(storedSetting(QStringLiteral("Country")), QStringLiteral("45"));
+        QCOMPARE(support::storedSetting(QStringLiteral("Country")), QStringLiteral("45"));
         QCOMPARE(values().countryCode, QStringLiteral("45"));
-        QCOMPARE(caption(main, "File1"), m_context->languageTable().row(2));
-        QCOMPARE(m_context->languageTable().row(0), QStringLiteral("Dansk"));
+        QCOMPARE(caption(main, "File1"), f.context->languageTable().row(2));
+        QCOMPARE(f.context->languageTable().row(0), QStringLiteral("Dansk"));
         QVERIFY(caption(main, "File1") != QStringLiteral("File"));
     }
 
@@ -130,24 +104,24 @@ private slots:
         QFETCH(int, row);
         QFETCH(QString, fixed);
         copyLanguageFiles();
-        storeSetting(QStringLiteral("LangFile"),
-                     values().programDir + QStringLiteral("Wlang32.45"));
-        TMain1 main(*m_context);
+        support::storeSetting(QStringLiteral("LangFile"),
+                              values().programDir + QStringLiteral("Wlang32.45"));
+        TMain1 main(*f.context);
         const QString shown = caption(main, item.toLatin1().constData());
         if (row < 0) {
             QCOMPARE(shown, fixed);
         } else {
-            QCOMPARE(shown, m_context->languageTable().row(row));
+            QCOMPARE(shown, f.context->languageTable().row(row));
             QVERIFY(!shown.startsWith(u'#')); // a placeholder row would mean a wrong tag
         }
     }
 
     void unreadableLanguageFileIsReportedAndEnglishStays() {
         platform::ScriptedDialogs dialogs;
-        QVERIFY(QDir(m_program->path()).mkdir(QStringLiteral("Wlang32.45"))); // exists, unreadable
-        storeSetting(QStringLiteral("LangFile"),
-                     values().programDir + QStringLiteral("Wlang32.45"));
-        TMain1 main(*m_context);
+        QVERIFY(QDir(f.program->path()).mkdir(QStringLiteral("Wlang32.45"))); // exists, unreadable
+        support::storeSetting(QStringLiteral("LangFile"),
+                              values().programDir + QStringLiteral("Wlang32.45"));
+        TMain1 main(*f.context);
         QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("Language support Failed.")});
         QCOMPARE(caption(main, "File1"), QStringLiteral("File"));
     }
@@ -157,19 +131,15 @@ private slots:
         QDir().mkpath(platform::registryDirectory());
         const QString file =
             platform::registryDirectory() + QStringLiteral("/HKEY_LOCAL_MACHINE.reg");
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\r\n\"Broken\r\n");
-        f.close();
+        const QByteArray broken("REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\r\n\"Broken\r\n");
+        support::writeFile(file, broken);
         copyLanguageFiles();
 
-        TMain1 main(*m_context);
+        TMain1 main(*f.context);
         QCOMPARE(dialogs.messages().size(), 1);
         QVERIFY(dialogs.messages()[0].contains(file));
         QCOMPARE(values().plantField, QStringLiteral("Plant"));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(),
-                 QByteArray("REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\r\n\"Broken\r\n"));
+        QCOMPARE(support::fileBytes(file), broken);
     }
 
     void aliasFollowsTheDataDirectory_data() {
@@ -189,9 +159,9 @@ private slots:
             before.saveConfigFile();
         }
         if (!dataDir.isEmpty())
-            storeSetting(QStringLiteral("Maindatadir"), dataDir);
+            support::storeSetting(QStringLiteral("Maindatadir"), dataDir);
         platform::ScriptedDialogs dialogs;
-        TMain1 main(*m_context);
+        TMain1 main(*f.context);
         QCOMPARE(dialogs.messages(), QStringList());
 
         const QString expected =
@@ -204,28 +174,28 @@ private slots:
     void aliasIsSavedWhereTheRegistryPoints() {
         // The path dravell sets is the configuration the program keeps its alias in.
         const QString config = values().programDir + QStringLiteral("engine/IDAPI32.CFG");
-        QVERIFY(QDir(m_program->path()).mkdir(QStringLiteral("engine")));
+        QVERIFY(QDir(f.program->path()).mkdir(QStringLiteral("engine")));
         Registry reg(RootKey::LocalMachine);
         QVERIFY(reg.openKey(QStringLiteral("SOFTWARE\\Borland\\Database Engine"), true));
         reg.writeString(QStringLiteral("CONFIGFILE01"), config);
-        newSession(values());
+        f.newContext(values());
 
-        TMain1 main(*m_context);
+        TMain1 main(*f.context);
         engine::Session later(config);
         QCOMPARE(later.aliasPath(QStringLiteral("Florasta")),
                  values().programDir + QStringLiteral("Pollen"));
     }
 
     void aliasChangeReachesTheDataModulesTable() {
-        TMain1 main(*m_context);
-        data::TDataModule1 module(*m_session);
+        TMain1 main(*f.context);
+        data::TDataModule1 module(*f.session);
         QCOMPARE(module.Florasta().databaseName(), QStringLiteral("Florasta"));
-        m_context->setDataModule(&module);
+        f.context->setDataModule(&module);
         values().dataDir = QStringLiteral("/srv/other/");
         main.Init_DataBase();
         QCOMPARE(module.Florasta().databaseName(), QStringLiteral("/srv/other/"));
-        QCOMPARE(m_session->aliasPath(QStringLiteral("Florasta")), QStringLiteral("/srv/other/"));
-        m_context->setDataModule(nullptr);
+        QCOMPARE(f.session->aliasPath(QStringLiteral("Florasta")), QStringLiteral("/srv/other/"));
+        f.context->setDataModule(nullptr);
     }
 
     void editOpensTheRecordWindowAndExitAsksAboutItsEdit_data() {
@@ -244,7 +214,7 @@ private slots:
         QFETCH(platform::Dialogs::Button, answer);
         QFETCH(bool, closes);
         QFETCH(QString, stored);
-        const QString dataDir = m_program->filePath(QStringLiteral("Pollen"));
+        const QString dataDir = f.program->filePath(QStringLiteral("Pollen"));
         QVERIFY(QDir().mkpath(dataDir));
         const QString atlas = dataDir + QStringLiteral("/Floratab.db");
         sqlite3 *db = nullptr;
@@ -257,9 +227,9 @@ private slots:
         sqlite3_close(db);
 
         platform::ScriptedDialogs dialogs;
-        TMain1 main(*m_context);
-        data::TDataModule1 module(*m_session);
-        m_context->setDataModule(&module);
+        TMain1 main(*f.context);
+        data::TDataModule1 module(*f.session);
+        f.context->setDataModule(&module);
         QString shown;
         dialogs.modal = [&](QDialog *window) {
             auto *name = window->findChild<QLineEdit *>(QStringLiteral("EditEng_name"));
@@ -287,26 +257,26 @@ private slots:
         QCOMPARE(module.Florasta().state(),
                  closes ? engine::Table::State::Browse : engine::Table::State::Edit);
         QCOMPARE(status->text().isEmpty(), closes);
-        engine::Table check(*m_session);
+        engine::Table check(*f.session);
         check.setDatabaseName(dataDir);
         check.setTableName(QStringLiteral("Floratab"));
         check.open();
         QCOMPARE(check.fieldByName(QStringLiteral("plant"))->asString(), stored);
         if (!closes)
             module.Florasta().cancel();
-        m_context->setDataModule(nullptr);
+        f.context->setDataModule(nullptr);
     }
 
     void unsavableConfigurationIsReportedAndStartGoesOn() {
         Registry reg(RootKey::LocalMachine);
         QVERIFY(reg.openKey(QStringLiteral("SOFTWARE\\Borland\\Database Engine"), true));
         // A directory where the file should be: nothing can be saved there.
-        QVERIFY(QDir(m_program->path()).mkdir(QStringLiteral("idapi32.cfg")));
+        QVERIFY(QDir(f.program->path()).mkdir(QStringLiteral("idapi32.cfg")));
         reg.writeString(QStringLiteral("CONFIGFILE01"),
                         values().programDir + QStringLiteral("idapi32.cfg"));
-        newSession(values());
+        f.newContext(values());
         platform::ScriptedDialogs dialogs;
-        TMain1 main(*m_context);
+        TMain1 main(*f.context);
         QCOMPARE(dialogs.messages().size(), 1);
         QVERIFY(dialogs.messages()[0].contains(QStringLiteral("idapi32.cfg")));
         QCOMPARE(caption(main, "Edit1"),
@@ -315,7 +285,7 @@ private slots:
 
     void f1OpensTheMainWindowsHelpTopic() {
         writeHelpPages();
-        TMain1 main(*m_context);
+        TMain1 main(*f.context);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QTest::keyClick(&main, Qt::Key_F1);
@@ -332,9 +302,9 @@ private slots:
     // chosen from the menu by keyboard.
     void failingCommandLeavesTheMenusWorking() {
         platform::ScriptedDialogs dialogs;
-        TMain1 main(*m_context);
-        data::TDataModule1 module(*m_session);
-        m_context->setDataModule(&module);
+        TMain1 main(*f.context);
+        data::TDataModule1 module(*f.session);
+        f.context->setDataModule(&module);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
 
@@ -348,13 +318,13 @@ private slots:
         QTest::keyClick(file, Qt::Key_Down);
         QTest::keyClick(file, Qt::Key_Return);
         QTRY_VERIFY(!main.isVisible());
-        m_context->setDataModule(nullptr);
+        f.context->setDataModule(nullptr);
     }
 
     // Closing the main window ends the program even with the help window open.
     void closingTheMainWindowClosesHelp() {
         writeHelpPages();
-        auto main = std::make_unique<TMain1>(*m_context);
+        auto main = std::make_unique<TMain1>(*f.context);
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main.get()));
         QTest::keyClick(main.get(), Qt::Key_F1);
@@ -370,7 +340,7 @@ private slots:
     // A screen reader names every button of the tool bar, the overflow button among them, even
     // before any language is applied.
     void toolBarButtonsHaveNames() {
-        TMain1 main(*m_context);
+        TMain1 main(*f.context);
         auto *bar = main.findChild<QToolBar *>(QStringLiteral("ToolBar1"));
         QVERIFY(bar);
         QStringList unnamed;
@@ -395,7 +365,7 @@ private slots:
         QFETCH(QString, exit);
         copyLanguageFiles();
         values().systemCountryCode = QStringLiteral("45");
-        TMain1 main(*m_context);
+        TMain1 main(*f.context);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QCOMPARE(main.windowTitle(), QStringLiteral("Florasta 2.0"));
@@ -409,46 +379,25 @@ private slots:
 
         Registry placement(RootKey::CurrentUser);
         QVERIFY(placement.openKey(QStringLiteral("Software\\floraview\\pollen"), false));
-        TMain1 again(*m_context);
+        TMain1 again(*f.context);
         again.show();
         QCOMPARE(again.pos(), main.pos());
     }
 
 private:
     void writeHelpPages() {
-        QVERIFY(QDir(m_program->path()).mkpath(QStringLiteral("help/pollen")));
-        for (const char *page : {"index.html", "200.html"}) {
-            QFile f(values().programDir + QStringLiteral("help/pollen/") + QLatin1String(page));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("<html><head><title>Page</title></head><body>Help</body></html>");
-        }
+        QVERIFY(QDir(f.program->path()).mkpath(QStringLiteral("help/pollen")));
+        for (const char *page : {"index.html", "200.html"})
+            f.writeFile(QStringLiteral("help/pollen/") + QLatin1String(page),
+                        "<html><head><title>Page</title></head><body>Help</body></html>");
     }
-    static QWidget *helpWindow() {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("HelpWindow"))
-                return w;
-        return nullptr;
-    }
-
     void copyLanguageFiles() {
-        for (const char *name : {"Wlang32.44", "Wlang32.45"})
-            QVERIFY(QFile::copy(QStringLiteral(FLORASTA_LANG_DIR "/") + QLatin1String(name),
-                                values().programDir + QLatin1String(name)));
+        f.copyLanguageFile("Wlang32.44");
+        f.copyLanguageFile("Wlang32.45");
     }
+    app::RunValues &values() { return f.values(); }
 
-    // A session reads its configuration path from the registry when made: a test that changes
-    // that path starts a new session, and a new context on it with the same run values.
-    void newSession(app::RunValues values) {
-        m_context.reset();
-        m_session = std::make_unique<engine::Session>();
-        m_context = std::make_unique<app::ProgramContext>(*m_session);
-        m_context->values() = std::move(values);
-    }
-    app::RunValues &values() { return m_context->values(); }
-
-    std::unique_ptr<QTemporaryDir> m_program;
-    std::unique_ptr<engine::Session> m_session;
-    std::unique_ptr<app::ProgramContext> m_context;
+    support::ShellFixture f;
 };
 
 QTEST_MAIN(TstMain1)

@@ -7,6 +7,7 @@
 
 #include "platform/registry.h"
 #include "support/scripteddialogs.h"
+#include "support/storedsettings.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -21,12 +22,6 @@
 using namespace florasta;
 
 namespace {
-
-void storeSetting(const QString &name, const QString &value) {
-    platform::Registry reg(platform::RootKey::LocalMachine);
-    QVERIFY(reg.openKey(QStringLiteral("SOFTWARE\\Torvik Vardel\\Florasta\\2.0\\Init"), true));
-    reg.writeString(name, value);
-}
 
 // Presses `key` on whatever holds the focus, as a user at the keyboard does.
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -46,7 +41,8 @@ private slots:
         QVERIFY(QDir(data.path()).mkdir(QStringLiteral("Pollen")));
         QVERIFY(QFile::copy(QStringLiteral(FLORASTA_SAMPLE_ATLAS),
                             data.filePath(QStringLiteral("Pollen/Floratab.db"))));
-        storeSetting(QStringLiteral("Maindatadir"), data.filePath(QStringLiteral("Pollen/")));
+        support::storeSetting(QStringLiteral("Maindatadir"),
+                              data.filePath(QStringLiteral("Pollen/")));
         const QString plant = QStringLiteral("Dandelion");
 
         platform::ScriptedDialogs dialogs;

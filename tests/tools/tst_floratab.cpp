@@ -1,3 +1,5 @@
+#include "support/files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -6,6 +8,8 @@
 #include <QTest>
 
 #include <sqlite3.h>
+
+using florasta::support::writeFile;
 
 namespace {
 
@@ -47,12 +51,6 @@ QStringList rows(const QString &path, const QString &sql) {
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     return result;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 const QString SelectImported =
