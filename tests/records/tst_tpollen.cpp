@@ -301,6 +301,8 @@ void TestTPollen::eachBoxServesItsCharacteristic() {
     list.close();
     combo->setFocus();
     QCOMPARE(combo->items(), QStringList{QStringLiteral("written later")});
+}
+
 void TestTPollen::onlyAnEnteredCharacteristicIsOfferedForTheList() {
     RecordsFixture f(Plants);
     f.sql(QStringLiteral("UPDATE Floratab SET colour = 'Brun', psize = 'Medium'"));
