@@ -4,7 +4,8 @@
 #include "querywidgets.h"
 #include "tpquery.h"
 
-#include "platform/handlerguard.h"
+#include "platform/ui/handlerguard.h"
+#include "platform/ui/screencentre.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -42,7 +43,7 @@ TDeleteqDlg::TDeleteqDlg(QueryBuilderState &state)
 void TDeleteqDlg::offer(const QString &line) {
     Edit1->setText(line);
     if (!isVisible())
-        centreOnScreen(this);
+        platform::centreOnScreen(this);
     show();
     raise();
     activateWindow();

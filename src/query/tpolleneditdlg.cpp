@@ -4,7 +4,8 @@
 #include "querywidgets.h"
 #include "tpquery.h"
 
-#include "platform/handlerguard.h"
+#include "platform/ui/handlerguard.h"
+#include "platform/ui/screencentre.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -37,7 +38,7 @@ TPollenEditdlg::TPollenEditdlg(QueryBuilderState &state)
 void TPollenEditdlg::offer() {
     Edit1->clear();
     if (!isVisible())
-        centreOnScreen(this);
+        platform::centreOnScreen(this);
     show();
     raise();
     activateWindow();

@@ -7,9 +7,10 @@
 
 #include "app/programcontext.h"
 #include "platform/error.h"
-#include "platform/handlerguard.h"
-#include "platform/helpviewer.h"
 #include "platform/settingsstore.h"
+#include "platform/ui/handlerguard.h"
+#include "platform/ui/helpviewer.h"
+#include "platform/ui/screencentre.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,7 +39,7 @@ TPQuery::TPQuery(app::ProgramContext &context, QWidget *parent)
     buildMenu();
     connectHandlers();
     resize(565, 469);
-    centreOnScreen(this);
+    platform::centreOnScreen(this);
     m_state.attach(this);
     FormCreate();
 }

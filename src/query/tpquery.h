@@ -3,7 +3,7 @@
 #include "composition.h"
 
 #include "engine/query.h"
-#include "platform/dialogs.h"
+#include "platform/ui/dialogs.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -6,7 +6,7 @@
 #include "tdeleteqdlg.h"
 #include "tpolleneditdlg.h"
 
-#include "platform/handlerguard.h"
+#include "platform/ui/handlerguard.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 
 #include "app/programcontext.h"
 #include "platform/error.h"
-#include "platform/handlerguard.h"
+#include "platform/ui/handlerguard.h"
 
 #include <QDir>
 #include <QListView>

@@ -6,7 +6,7 @@
 
 #include "app/programcontext.h"
 #include "platform/error.h"
-#include "platform/errorreport.h"
+#include "platform/ui/errorreport.h"
 
 #include <QApplication>
 #include <QCheckBox>

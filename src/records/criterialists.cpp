@@ -3,8 +3,8 @@
 #include "criteriafiles.h"
 
 #include "platform/ansitext.h"
-#include "platform/dialogs.h"
 #include "platform/error.h"
+#include "platform/ui/dialogs.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -7,8 +7,8 @@
 #include "engine/field.h"
 #include "engine/graphiccodec.h"
 #include "engine/table.h"
-#include "platform/dialogs.h"
-#include "platform/handlerguard.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/handlerguard.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -10,8 +10,8 @@
 #include "engine/databasefile.h"
 #include "engine/session.h"
 #include "platform/error.h"
-#include "platform/helpviewer.h"
 #include "platform/settingsstore.h"
+#include "platform/ui/helpviewer.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 #include "dialogparts.h"
 
 #include "app/programcontext.h"
-#include "platform/handlerguard.h"
-#include "platform/helpviewer.h"
+#include "platform/ui/handlerguard.h"
+#include "platform/ui/helpviewer.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

@@ -21,12 +21,12 @@ QByteArray header(quint16 count, quint16 type, quint32 length) {
     return bytes;
 }
 
-// Odd width, so every bitmap row carries padding.
+// Odd width, so every bitmap row carries padding; each pixel a colour of its own, so a row
+// or a channel out of place shows.
 QImage sample(QImage::Format format = QImage::Format_RGB32) {
     QImage image(5, 3, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, qRgb(40 * x, 80 * y, 200 - 30 * x));
+    for (int i = 0; i < 15; ++i)
+        image.setPixel(i % 5, i / 5, qRgb(17 * i, 255 - 13 * i, 50 + 9 * i));
     return image.convertToFormat(format);
 }
 

@@ -2,7 +2,7 @@
 
 #include "shell/tmain1.h"
 
-#include "platform/errorreport.h"
+#include "platform/ui/errorreport.h"
 #include "support/scripteddialogs.h"
 
 #include <QAction>
