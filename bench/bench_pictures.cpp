@@ -8,10 +8,10 @@
 #include "engine/graphiccodec.h"
 #include "engine/session.h"
 #include "engine/table.h"
-#include "records/picturecodec.h"
 #include "records/picturepage.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -107,6 +107,17 @@ QImage decode(const QString &path) {
     return image;
 }
 
+// The stored value through Qt's own BMP writer and the header added after: the way the engine
+// encoded pictures before it wrote the bitmap itself.
+QByteArray qtBitmapValue(const QImage &image) {
+    QByteArray file;
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "BMP"))
+        throw std::runtime_error("Qt cannot write the bitmap");
+    return engine::wrapBitmapFile(file);
+}
+
 // One raw write of a picture value into record 1, with the durability the engine gives every
 // post (rollback journal, synchronous=FULL).
 struct RawWriter {
@@ -133,22 +144,22 @@ struct RawWriter {
     sqlite3_stmt *update = nullptr;
 };
 
-// The baseline with Qt's own bitmap writer, as the engine's codec encodes a picture.
+// The baseline with Qt's own bitmap writer.
 void BM_LoadBaselineQtBitmap(benchmark::State &state) {
     const QString photo = photoPath();
     ScratchAtlas atlas;
     RawWriter writer(atlas.file());
     for (auto _ : state)
-        writer.write(engine::encodeGraphic(decode(photo)));
+        writer.write(qtBitmapValue(decode(photo)));
 }
 
-// The stricter baseline: the same, with the one-pass bitmap encoding the picture page uses.
+// The stricter baseline: the same, with the engine's one-pass bitmap encoding the page uses.
 void BM_LoadBaselineOnePass(benchmark::State &state) {
     const QString photo = photoPath();
     ScratchAtlas atlas;
     RawWriter writer(atlas.file());
     for (auto _ : state)
-        writer.write(records::encodePictureValue(decode(photo)));
+        writer.write(engine::encodeGraphic(decode(photo)));
 }
 
 // What the load button does once the file is chosen: read, store in the field, post.
@@ -174,13 +185,13 @@ void BM_PageLoadPostAndPaint(benchmark::State &state) {
 void BM_EncodeQtBitmap(benchmark::State &state) {
     const QImage image = decode(photoPath());
     for (auto _ : state)
-        benchmark::DoNotOptimize(engine::encodeGraphic(image));
+        benchmark::DoNotOptimize(qtBitmapValue(image));
 }
 
 void BM_EncodeOnePass(benchmark::State &state) {
     const QImage image = decode(photoPath());
     for (auto _ : state)
-        benchmark::DoNotOptimize(records::encodePictureValue(image));
+        benchmark::DoNotOptimize(engine::encodeGraphic(image));
 }
 
 } // namespace

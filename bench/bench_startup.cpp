@@ -10,7 +10,7 @@
 
 #include "app/programcontext.h"
 #include "engine/session.h"
-#include "platform/guardedapplication.h"
+#include "platform/ui/guardedapplication.h"
 #include "shell/programstart.h"
 #include "shell/tmain1.h"
 

@@ -1,5 +1,8 @@
 # florasta_add_test(<name> SOURCES <files...> LIBS <libs...>)
-# One Qt Test executable, registered with CTest and run without a display. Each test program
+# One Qt Test executable, registered with CTest and run without a display. It links only the
+# libraries it names and the test helpers without widgets: a test of a part without widgets stays
+# without them (the scripted dialogs of tests/support are one of those names,
+# florasta_testsupport). Each test program
 # points the registry at a directory of its own before main() (tests/support/testenvironment.cpp),
 # so no test ever touches the user's real settings, started by CTest or by hand.
 function(florasta_add_test name)
@@ -8,7 +11,8 @@ function(florasta_add_test name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_compile_definitions(${name} PRIVATE
         FLORASTA_TEST_REGISTRY_DIR="${CMAKE_BINARY_DIR}/tests/registry-${name}")
-    target_link_libraries(${name} PRIVATE Qt6::Test florasta_testsupport ${ARG_LIBS})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(${name} PRIVATE Qt6::Test florasta_testsupport_core ${ARG_LIBS})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         TIMEOUT 300

@@ -1,4 +1,4 @@
-#include "platform/guardedapplication.h"
+#include "platform/ui/guardedapplication.h"
 #include "regedit/program.h"
 
 int main(int argc, char *argv[]) {

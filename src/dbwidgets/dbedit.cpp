@@ -4,7 +4,7 @@
 #include "lengthlimit.h"
 
 #include "engine/field.h"
-#include "platform/handlerguard.h"
+#include "platform/ui/handlerguard.h"
 
 #include <QKeyEvent>
 

@@ -1,7 +1,7 @@
 #include "dbimage.h"
 
 #include "engine/field.h"
-#include "platform/handlerguard.h"
+#include "platform/ui/handlerguard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 #include "focusreason.h"
 
 #include "engine/field.h"
-#include "platform/handlerguard.h"
+#include "platform/ui/handlerguard.h"
 
 #include <QKeyEvent>
 

@@ -1,8 +1,8 @@
 #include "dbnavigator.h"
 
 #include "engine/table.h"
-#include "platform/dialogs.h"
-#include "platform/handlerguard.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/handlerguard.h"
 
 #include <QHBoxLayout>
 #include <QStyle>

@@ -30,7 +30,12 @@ void checkBitmapFile(const QByteArray &file);
 // The picture of a stored value (a null image when empty). Raises EngineError "Bitmap image is
 // not valid" for a value that is no bitmap or cannot be decoded.
 QImage decodeGraphic(const QByteArray &stored);
-// The stored form of a picture, saved as a BMP file; a null image stores as empty.
+// The stored value of a picture, for every writer (a file loaded, a picture pasted, a generated
+// atlas): the header and a 24-bit bottom-up bitmap file, written in one pass into one buffer (a
+// 12-megapixel photo is a 36 MB value, so its bytes are written once and never copied).
+// Transparent parts are laid on white: a bitmap has no transparency, and black would hide a
+// drawing's lines; everything else is kept pixel for pixel. A null image stores as empty. Raises
+// EngineError when the picture is too large for a bitmap file.
 QByteArray encodeGraphic(const QImage &image);
 
 } // namespace florasta::engine

@@ -4,9 +4,7 @@
 
 namespace florasta::lang {
 
-TLanguage::TLanguage(QWidget *parent)
-    : QWidget(parent) {
-    setObjectName(QStringLiteral("Language"));
+TLanguage::TLanguage() {
     FormCreate();
 }
 

@@ -1,9 +1,7 @@
 #include "querywidgets.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QToolButton>
 
 namespace florasta::query {
@@ -44,15 +42,6 @@ void setHint(QWidget *control, const QString &hint) {
 void setLabelText(QLabel *label, const QString &text) {
     label->setText(text);
     label->adjustSize();
-}
-
-void centreOnScreen(QWidget *window) {
-    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
 }
 
 } // namespace florasta::query

@@ -20,6 +20,5 @@ QToolButton *makeSpeedButton(QWidget *parent, const char *name, QStyle::Standard
 void setHint(QWidget *control, const QString &hint);
 // Sets a label's text and lets its width follow it.
 void setLabelText(QLabel *label, const QString &text);
-void centreOnScreen(QWidget *window);
 
 } // namespace florasta::query

@@ -4,9 +4,9 @@
 #include "queryrun.h"
 
 #include "app/programcontext.h"
-#include "platform/dialogs.h"
 #include "platform/error.h"
-#include "platform/errorreport.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/errorreport.h"
 
 #include <QKeyEvent>
 #include <QListView>

@@ -6,7 +6,7 @@
 #include "searchfields.h"
 #include "tpolleneditdlg.h"
 
-#include "platform/handlerguard.h"
+#include "platform/ui/handlerguard.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,8 @@
 
 #include "querywidgets.h"
 
-#include "platform/handlerguard.h"
+#include "platform/ui/handlerguard.h"
+#include "platform/ui/screencentre.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -39,7 +40,7 @@ TDeleteqDlg::TDeleteqDlg()
 void TDeleteqDlg::offer(const QString &line) {
     Edit1->setText(line);
     if (!isVisible())
-        centreOnScreen(this);
+        platform::centreOnScreen(this);
     show();
     raise();
     activateWindow();

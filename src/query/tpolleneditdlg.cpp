@@ -2,7 +2,8 @@
 
 #include "querywidgets.h"
 
-#include "platform/handlerguard.h"
+#include "platform/ui/handlerguard.h"
+#include "platform/ui/screencentre.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -35,7 +36,7 @@ void TPollenEditdlg::offer(const QString &fieldLabel) {
     m_fieldLabel = fieldLabel;
     Edit1->clear();
     if (!isVisible())
-        centreOnScreen(this);
+        platform::centreOnScreen(this);
     show();
     raise();
     activateWindow();

@@ -10,11 +10,12 @@
 #include "statementeditor.h"
 
 #include "app/programcontext.h"
-#include "platform/dialogs.h"
 #include "platform/error.h"
-#include "platform/handlerguard.h"
-#include "platform/helpviewer.h"
 #include "platform/settingsstore.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/handlerguard.h"
+#include "platform/ui/helpviewer.h"
+#include "platform/ui/screencentre.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -41,7 +42,7 @@ TPQuery::TPQuery(app::ProgramContext &context, QWidget *parent)
     buildMenu();
     connectHandlers();
     resize(565, 469);
-    centreOnScreen(this);
+    platform::centreOnScreen(this);
     m_state.attach(this);
     followDialogs();
     FormCreate();

@@ -9,7 +9,7 @@
 #include "tdeleteqdlg.h"
 #include "tpolleneditdlg.h"
 
-#include "platform/handlerguard.h"
+#include "platform/ui/handlerguard.h"
 
 #include <QApplication>
 #include <QCheckBox>

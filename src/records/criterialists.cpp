@@ -4,8 +4,8 @@
 
 #include "data/characteristics.h"
 #include "platform/ansitext.h"
-#include "platform/dialogs.h"
 #include "platform/error.h"
+#include "platform/ui/dialogs.h"
 
 #include <QComboBox>
 #include <QLineEdit>

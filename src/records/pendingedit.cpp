@@ -2,9 +2,9 @@
 
 #include "engine/field.h"
 #include "engine/table.h"
-#include "platform/dialogs.h"
 #include "platform/error.h"
-#include "platform/errorreport.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/errorreport.h"
 
 namespace florasta::records {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/dialogs.h"
 #include "platform/error.h"
+#include "platform/ui/dialogs.h"
 
 #include <QImage>
 #include <QString>

@@ -1,14 +1,14 @@
 #include "picturepage.h"
 
-#include "picturecodec.h"
 #include "picturefiles.h"
 
 #include "dbwidgets/dbimage.h"
 #include "dbwidgets/dbtext.h"
 #include "engine/field.h"
+#include "engine/graphiccodec.h"
 #include "engine/table.h"
-#include "platform/dialogs.h"
-#include "platform/handlerguard.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/handlerguard.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -149,7 +149,7 @@ void PicturePage::load() {
 void PicturePage::loadFile(const QString &path) {
     // Everything that can fail without touching the record comes first: a file that cannot be
     // loaded leaves the record and the picture shown as they were.
-    const QByteArray value = encodePictureValue(readPictureFile(path));
+    const QByteArray value = engine::encodeGraphic(readPictureFile(path));
     engine::Table *table = m_image->table();
     if (!table || !table->isActive())
         throw PictureError(

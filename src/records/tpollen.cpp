@@ -13,17 +13,16 @@
 #include "dbwidgets/dbmemo.h"
 #include "dbwidgets/dbnavigator.h"
 #include "engine/table.h"
-#include "platform/dialogs.h"
-#include "platform/errorreport.h"
-#include "platform/handlerguard.h"
-#include "platform/helpviewer.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/errorreport.h"
+#include "platform/ui/handlerguard.h"
+#include "platform/ui/helpviewer.h"
+#include "platform/ui/screencentre.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
@@ -84,8 +83,7 @@ TPollen::TPollen(app::ProgramContext &context, QWidget *parent)
     layout->addWidget(ui.TabSet1);
 
     resize(ClientSize);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    platform::centreOnScreen(this);
 
     connect(ui.TabSet1, &QTabBar::currentChanged, this, &TPollen::TabSet1Click);
     connect(ui.SpeedButton10, &QToolButton::clicked, this, &TPollen::Exit1Click);

@@ -5,7 +5,7 @@
 #include "picturepage.h"
 
 #include "app/programcontext.h"
-#include "platform/handlerguard.h"
+#include "platform/ui/handlerguard.h"
 
 #include <QStackedWidget>
 #include <QToolButton>

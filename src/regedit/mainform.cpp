@@ -1,13 +1,13 @@
 #include "mainform.h"
 
+#include "platform/ui/screencentre.h"
+
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
 
@@ -53,8 +53,7 @@ TMainForm::TMainForm(QWidget *parent)
     setFixedSize(ClientWidth, ClientHeight);
     buildControls();
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    platform::centreOnScreen(this);
 }
 
 TMainForm::~TMainForm() {

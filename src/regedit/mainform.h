@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/dialogs.h"
 #include "platform/registry.h"
+#include "platform/ui/dialogs.h"
 
 #include <QString>
 #include <QWidget>

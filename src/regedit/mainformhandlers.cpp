@@ -1,8 +1,8 @@
 #include "mainform.h"
 #include "pathparts.h"
 
-#include "platform/errorreport.h"
-#include "platform/handlerguard.h"
+#include "platform/ui/errorreport.h"
+#include "platform/ui/handlerguard.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "dialogparts.h"
 
+#include "platform/ui/screencentre.h"
+
 #include <QDialog>
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 
 namespace florasta::shell {
 
@@ -13,8 +13,7 @@ void setUpFixedDialog(QDialog *dialog, const char *objectName, int width, int he
     dialog->setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
     dialog->setFixedSize(width, height);
     setDialogFont(dialog);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        dialog->move(screen->availableGeometry().center() - dialog->rect().center());
+    platform::centreOnScreen(dialog);
 }
 
 void setDialogFont(QWidget *widget) {

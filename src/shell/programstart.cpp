@@ -6,16 +6,16 @@
 #include "data/datamodule.h"
 #include "engine/session.h"
 #include "lang/tlanguage.h"
-#include "platform/guardedapplication.h"
+#include "platform/ui/guardedapplication.h"
 #include "query/querybuilderstate.h"
 
 namespace florasta::shell {
 
 Floraview::Floraview()
     : m_context(std::make_unique<app::ProgramContext>(engine::Session::defaultSession())) {
-    auto probe = std::make_unique<lang::TLanguage>();
-    m_context->values().programDir = probe->programDirectory();
-    m_context->values().systemCountryCode = probe->systemCountryCode();
+    const lang::TLanguage probe;
+    m_context->values().programDir = probe.programDirectory();
+    m_context->values().systemCountryCode = probe.systemCountryCode();
 
     m_main = std::make_unique<TMain1>(*m_context);
     m_dataModule = std::make_unique<data::TDataModule1>(m_context->session());

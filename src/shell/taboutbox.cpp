@@ -4,7 +4,7 @@
 #include "mainimages.h"
 
 #include "app/programcontext.h"
-#include "platform/errorreport.h"
+#include "platform/ui/errorreport.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -8,18 +8,17 @@
 #include "app/programcontext.h"
 #include "data/datamodule.h"
 #include "engine/table.h"
-#include "platform/handlerguard.h"
-#include "platform/helpviewer.h"
+#include "platform/ui/handlerguard.h"
+#include "platform/ui/helpviewer.h"
+#include "platform/ui/screencentre.h"
 #include "records/pendingedit.h"
 #include "records/tpollen.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
@@ -65,8 +64,7 @@ TMain1::TMain1(app::ProgramContext &context, QWidget *parent)
     buildClientArea();
     // The client area holds the tool bar; the menu bar lies above it.
     resize(ClientSize.width(), ClientSize.height() + menuBar()->sizeHint().height());
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    platform::centreOnScreen(this);
 
     OpenDialog1.defaultSuffix = QStringLiteral("DB");
     OpenDialog1.fileName = QStringLiteral("FLORATAB.DB");

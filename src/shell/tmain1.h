@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/dialogs.h"
-#include "platform/windowplacement.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/windowplacement.h"
 
 #include <QMainWindow>
 

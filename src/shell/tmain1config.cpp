@@ -8,9 +8,10 @@
 #include "app/programcontext.h"
 #include "data/datamodule.h"
 #include "engine/session.h"
-#include "platform/errorreport.h"
-#include "platform/helpviewer.h"
+#include "platform/error.h"
 #include "platform/settingsstore.h"
+#include "platform/ui/errorreport.h"
+#include "platform/ui/helpviewer.h"
 #include "records/pendingedit.h"
 
 #include <QAction>

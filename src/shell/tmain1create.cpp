@@ -3,8 +3,8 @@
 #include "app/programcontext.h"
 #include "lang/startuplanguage.h"
 #include "platform/error.h"
-#include "platform/errorreport.h"
 #include "platform/settingsstore.h"
+#include "platform/ui/errorreport.h"
 
 #include <QSignalBlocker>
 

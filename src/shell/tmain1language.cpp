@@ -6,8 +6,8 @@
 #include "lang/languagefiles.h"
 #include "lang/startuplanguage.h"
 #include "platform/error.h"
-#include "platform/errorreport.h"
 #include "platform/settingsstore.h"
+#include "platform/ui/errorreport.h"
 
 #include <QListWidget>
 

@@ -4,8 +4,8 @@
 
 #include "app/programcontext.h"
 #include "data/plantfield.h"
-#include "platform/handlerguard.h"
-#include "platform/helpviewer.h"
+#include "platform/ui/handlerguard.h"
+#include "platform/ui/helpviewer.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

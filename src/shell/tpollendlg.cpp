@@ -3,7 +3,7 @@
 #include "dialogparts.h"
 
 #include "app/programcontext.h"
-#include "platform/handlerguard.h"
+#include "platform/ui/handlerguard.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -6,6 +6,7 @@
 #include <QtEndian>
 
 #include <functional>
+#include <iterator>
 
 using namespace florasta::engine;
 
@@ -18,6 +19,15 @@ QByteArray header(quint16 count, quint16 type, quint32 length) {
     qToLittleEndian(type, p + 2);
     qToLittleEndian(length, p + 4);
     return bytes;
+}
+
+// Odd width, so every bitmap row carries padding; each pixel a colour of its own, so a row
+// or a channel out of place shows.
+QImage sample(QImage::Format format = QImage::Format_RGB32) {
+    QImage image(5, 3, QImage::Format_RGB32);
+    for (int i = 0; i < 15; ++i)
+        image.setPixel(i % 5, i / 5, qRgb(17 * i, 255 - 13 * i, 50 + 9 * i));
+    return image.convertToFormat(format);
 }
 
 QByteArray bmpFile() {
@@ -94,7 +104,10 @@ private slots:
     void bitmapChecked_data();
     void bitmapChecked();
     void wrapAddsHeader();
-    void pictureRoundTrip();
+    void encodedValueDecodesToThePicture_data();
+    void encodedValueDecodesToThePicture();
+    void transparencyIsLaidOnWhite();
+    void decodeTakesAValueWithOrWithoutHeader();
 };
 
 void TstGraphicCodec::unwrap_data() {
@@ -264,14 +277,61 @@ void TstGraphicCodec::wrapAddsHeader() {
     QVERIFY(wrapBitmapFile(QByteArray()).isEmpty());
 }
 
-void TstGraphicCodec::pictureRoundTrip() {
-    QImage image(4, 3, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    image.setPixel(2, 1, qRgb(10, 20, 30));
-    const QImage back = decodeGraphic(encodeGraphic(image));
-    QCOMPARE(back.size(), image.size());
-    QCOMPARE(back.pixel(2, 1), image.pixel(2, 1));
+void TstGraphicCodec::encodedValueDecodesToThePicture_data() {
+    QTest::addColumn<QImage>("image");
+    QTest::addRow("rgb32") << sample();
+    QTest::addRow("rgb888") << sample(QImage::Format_RGB888);
+    QTest::addRow("indexed") << sample(QImage::Format_Indexed8);
+    QTest::addRow("opaque argb") << sample(QImage::Format_ARGB32);
+    QTest::addRow("opaque premultiplied") << sample(QImage::Format_ARGB32_Premultiplied);
+    QTest::addRow("one pixel") << sample().copy(0, 0, 1, 1);
+    QTest::addRow("width a multiple of four") << sample().copy(0, 0, 4, 3);
+}
+
+void TstGraphicCodec::encodedValueDecodesToThePicture() {
+    QFETCH(QImage, image);
+    const QByteArray value = encodeGraphic(image);
+    QCOMPARE(value.left(8), header(1, 0x0100, quint32(value.size() - 8)));
+    QCOMPARE(unwrapBitmapFile(value), value.mid(8));
+    const QImage decoded = decodeGraphic(value);
+    QCOMPARE(decoded.convertToFormat(QImage::Format_RGB32),
+             image.convertToFormat(QImage::Format_RGB32));
+    QVERIFY(encodeGraphic(QImage()).isEmpty());
+}
+
+void TstGraphicCodec::transparencyIsLaidOnWhite() {
+    struct Pixel {
+        QRgb given;
+        QColor stored;
+    };
+    // Half covered: each channel is half its own value and half white's, to within rounding.
+    const Pixel pixels[] = {
+        {qRgba(0, 0, 0, 0), QColor(Qt::white)},
+        {qRgba(10, 20, 30, 255), QColor(10, 20, 30)},
+        {qRgba(200, 100, 0, 128), QColor(227, 177, 127)},
+        {qRgba(0, 0, 0, 128), QColor(127, 127, 127)},
+    };
+    for (const QImage::Format format :
+         {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBA8888}) {
+        QImage image(int(std::size(pixels)), 1, QImage::Format_ARGB32);
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, 0, pixels[x].given);
+        const QImage stored = decodeGraphic(encodeGraphic(image.convertToFormat(format)));
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor got = stored.pixelColor(x, 0);
+            const QColor want = pixels[x].stored;
+            QVERIFY2(
+                qAbs(got.red() - want.red()) <= 1 && qAbs(got.green() - want.green()) <= 1 &&
+                    qAbs(got.blue() - want.blue()) <= 1,
+                qPrintable(
+                    QStringLiteral("format %1, pixel %2: %3").arg(format).arg(x).arg(got.name())));
+        }
+    }
+}
+
+void TstGraphicCodec::decodeTakesAValueWithOrWithoutHeader() {
     QVERIFY(decodeGraphic(QByteArray()).isNull());
+    QCOMPARE(decodeGraphic(wrapBitmapFile(bmpFile())).pixel(1, 1), qRgb(0, 0, 255));
     // A value stored without the header is still shown.
     QCOMPARE(decodeGraphic(bmpFile()).pixel(1, 1), qRgb(0, 0, 255));
     QVERIFY_THROWS_EXCEPTION(EngineError, decodeGraphic(QByteArray("BMgarbage")));

@@ -198,7 +198,6 @@ void tst_StartupLanguage::unwritableSettingsLoadNothing() {
 
 void tst_StartupLanguage::probeFindsProgramAndCountry() {
     TLanguage probe;
-    QVERIFY(!probe.isVisible());
     QCOMPARE(probe.programDirectory(), QCoreApplication::applicationDirPath() + u'/');
     const QString code = probe.systemCountryCode();
     QVERIFY(!code.isEmpty());

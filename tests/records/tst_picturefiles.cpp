@@ -1,4 +1,3 @@
-#include "records/picturecodec.h"
 #include "records/picturefiles.h"
 
 #include "engine/graphiccodec.h"
@@ -57,9 +56,6 @@ private slots:
     void refusedWritesLeaveNoFile_data();
     void refusedWritesLeaveNoFile();
     void writeReplacesAnExistingFile();
-    void encodedValueDecodesToThePicture_data();
-    void encodedValueDecodesToThePicture();
-    void transparencyIsLaidOnWhite();
 };
 
 void tst_PictureFiles::startDirectory_data() {
@@ -240,37 +236,6 @@ void tst_PictureFiles::writeReplacesAnExistingFile() {
     writeFile(path, QByteArray(100000, 'x'));
     writePictureFile(sample(), path);
     QCOMPARE(QImage(path).convertToFormat(QImage::Format_RGB32), sample());
-}
-
-void tst_PictureFiles::encodedValueDecodesToThePicture_data() {
-    QTest::addColumn<QImage>("image");
-    QTest::addRow("rgb32") << sample();
-    QTest::addRow("rgb888") << sample(QImage::Format_RGB888);
-    QTest::addRow("indexed") << sample(QImage::Format_Indexed8);
-    QTest::addRow("opaque argb") << sample(QImage::Format_ARGB32);
-    QTest::addRow("one pixel") << sample().copy(0, 0, 1, 1);
-    QTest::addRow("width a multiple of four") << sample().copy(0, 0, 4, 3);
-}
-
-void tst_PictureFiles::encodedValueDecodesToThePicture() {
-    QFETCH(QImage, image);
-    const QByteArray value = encodePictureValue(image);
-    // The engine's own header, so the stored value reads back as any other picture.
-    QCOMPARE(engine::wrapBitmapFile(engine::unwrapBitmapFile(value)), value);
-    const QImage decoded = engine::decodeGraphic(value);
-    QCOMPARE(decoded.convertToFormat(QImage::Format_RGB32),
-             image.convertToFormat(QImage::Format_RGB32));
-    QCOMPARE(storablePicture(image), decoded.convertToFormat(QImage::Format_RGB32));
-    QVERIFY(encodePictureValue(QImage()).isEmpty());
-}
-
-void tst_PictureFiles::transparencyIsLaidOnWhite() {
-    QImage image(2, 1, QImage::Format_ARGB32);
-    image.setPixel(0, 0, qRgba(0, 0, 0, 0));      // clear
-    image.setPixel(1, 0, qRgba(10, 20, 30, 255)); // opaque
-    const QImage stored = engine::decodeGraphic(encodePictureValue(image));
-    QCOMPARE(QColor(stored.pixel(0, 0)), QColor(Qt::white));
-    QCOMPARE(QColor(stored.pixel(1, 0)), QColor(10, 20, 30));
 }
 
 QTEST_MAIN(tst_PictureFiles)

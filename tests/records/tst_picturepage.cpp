@@ -131,6 +131,7 @@ private slots:
     void pasteOfTextEditsFirstExceptOnTheDrawingPage_data() { addKinds(); }
     void pasteOfTextEditsFirstExceptOnTheDrawingPage();
     void pasteAndCutReachTheFieldAtPost();
+    void pastedAndLoadedPicturesAreStoredAlike();
     void copyOfAnEmptyImageLeavesTheClipboard();
 };
 
@@ -396,6 +397,25 @@ void tst_PicturePage::pasteAndCutReachTheFieldAtPost() {
     QVERIFY(f.storedOwn().isEmpty()); // not posted by the button
     f.table.post();
     QCOMPARE(engine::decodeGraphic(f.storedOwn()), picture(Qt::yellow));
+}
+
+void tst_PicturePage::pastedAndLoadedPicturesAreStoredAlike() {
+    // A drawing on a clear ground: a half-covered stroke and an opaque one.
+    QImage drawing(6, 4, QImage::Format_ARGB32);
+    drawing.fill(Qt::transparent);
+    for (int x = 0; x < drawing.width(); ++x) {
+        drawing.setPixel(x, 1, qRgba(200, 40, 0, 128));
+        drawing.setPixel(x, 2, qRgba(0, 90, 30, 255));
+    }
+    Fixture f(PictureKind::Drawing);
+    QGuiApplication::clipboard()->setImage(drawing);
+    f.page.paste();
+    f.table.post();
+    const QByteArray pasted = f.storedOwn();
+    QCOMPARE(engine::decodeGraphic(pasted).pixelColor(0, 0), QColor(Qt::white));
+
+    f.page.loadFile(f.writePicture(QStringLiteral("drawing.png"), drawing));
+    QCOMPARE(f.storedOwn(), pasted);
 }
 
 void tst_PicturePage::copyOfAnEmptyImageLeavesTheClipboard() {

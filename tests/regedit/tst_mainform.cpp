@@ -1,6 +1,6 @@
 #include "regeditfixture.h"
 
-#include "platform/errorreport.h"
+#include "platform/ui/errorreport.h"
 #include "support/files.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "regedit/program.h"
 #include "regeditfixture.h"
 
-#include "platform/errorreport.h"
+#include "platform/ui/errorreport.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -3,8 +3,8 @@
 #include "shell/tplantdlg.h"
 #include "shell/tpollendlg.h"
 
-#include "platform/errorreport.h"
-#include "platform/helpviewer.h"
+#include "platform/ui/errorreport.h"
+#include "platform/ui/helpviewer.h"
 #include "support/scripteddialogs.h"
 #include "support/shellfixture.h"
 #include "support/storedsettings.h"

@@ -1,6 +1,6 @@
 #include "shell/tmain1.h"
 
-#include "platform/errorreport.h"
+#include "platform/ui/errorreport.h"
 #include "support/scripteddialogs.h"
 #include "support/shellfixture.h"
 #include "support/storedsettings.h"

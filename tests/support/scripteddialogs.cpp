@@ -32,16 +32,6 @@ QString ScriptedDialogs::directory(QWidget *, const QString &title, const QStrin
     return files.isEmpty() ? QString() : files.dequeue();
 }
 
-bool ScriptedDialogs::printerSetup(QWidget *) {
-    shown.append({QStringLiteral("printerSetup"), {}, {}, Icon::None, {}});
-    return !printAnswers.isEmpty() && printAnswers.dequeue();
-}
-
-bool ScriptedDialogs::print(QWidget *) {
-    shown.append({QStringLiteral("print"), {}, {}, Icon::None, {}});
-    return !printAnswers.isEmpty() && printAnswers.dequeue();
-}
-
 int ScriptedDialogs::runModal(QDialog *dialog) {
     shown.append({QStringLiteral("modal"), {}, {}, Icon::None, {}});
     return modal ? modal(dialog) : 0;

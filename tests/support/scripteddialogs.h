@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/dialogs.h"
+#include "platform/ui/dialogs.h"
 
 #include <QList>
 #include <QQueue>
@@ -14,8 +14,7 @@ namespace florasta::platform {
 class ScriptedDialogs : public Dialogs {
 public:
     struct Shown {
-        QString kind; // "message", "ask", "openFile", "saveFile", "directory", "printerSetup",
-                      // "print", "modal", "beep"
+        QString kind; // "message", "ask", "openFile", "saveFile", "directory", "modal", "beep"
         QString title;
         QString text;
         Icon icon = Icon::None;
@@ -27,7 +26,6 @@ public:
 
     QQueue<Button> answers;
     QQueue<QString> files; // for openFile, saveFile and directory
-    QQueue<bool> printAnswers;
     // Called with each modal window instead of running it; returns its result code.
     std::function<int(QDialog *)> modal;
     QList<Shown> shown;
@@ -38,8 +36,6 @@ public:
     QString openFile(QWidget *, const FileDialogRequest &request) override;
     QString saveFile(QWidget *, const FileDialogRequest &request) override;
     QString directory(QWidget *, const QString &title, const QString &start) override;
-    bool printerSetup(QWidget *) override;
-    bool print(QWidget *) override;
     int runModal(QDialog *dialog) override;
     void beep() override;
 

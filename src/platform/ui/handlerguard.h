@@ -1,7 +1,7 @@
 #pragma once
 
-#include "error.h"
 #include "errorreport.h"
+#include "platform/error.h"
 
 #include <QString>
 

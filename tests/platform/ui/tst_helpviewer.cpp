@@ -1,4 +1,4 @@
-#include "platform/helpviewer.h"
+#include "platform/ui/helpviewer.h"
 
 #include <QApplication>
 #include <QDialog>

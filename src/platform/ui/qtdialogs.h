@@ -13,8 +13,6 @@ public:
     QString openFile(QWidget *parent, const FileDialogRequest &request) override;
     QString saveFile(QWidget *parent, const FileDialogRequest &request) override;
     QString directory(QWidget *parent, const QString &title, const QString &start) override;
-    bool printerSetup(QWidget *parent) override;
-    bool print(QWidget *parent) override;
     int runModal(QDialog *dialog) override;
     void beep() override;
 };

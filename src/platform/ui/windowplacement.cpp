@@ -1,6 +1,6 @@
 #include "windowplacement.h"
 
-#include "registry.h"
+#include "platform/registry.h"
 
 #include <QWidget>
 

@@ -5,19 +5,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPageSetupDialog>
-#include <QPrintDialog>
-#include <QPrinter>
 
 namespace florasta::platform {
 
 namespace {
-
-// One printer for the run, so the set-up the user chose is the one the next print uses.
-QPrinter &printer() {
-    static QPrinter value;
-    return value;
-}
 
 QMessageBox::Icon toQt(Dialogs::Icon icon) {
     switch (icon) {
@@ -95,16 +86,6 @@ QString QtDialogs::saveFile(QWidget *parent, const FileDialogRequest &request) {
 QString QtDialogs::directory(QWidget *parent, const QString &title, const QString &start) {
     return QFileDialog::getExistingDirectory(
         parent, title, start, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-}
-
-bool QtDialogs::printerSetup(QWidget *parent) {
-    QPageSetupDialog dialog(&printer(), parent);
-    return dialog.exec() == QDialog::Accepted;
-}
-
-bool QtDialogs::print(QWidget *parent) {
-    QPrintDialog dialog(&printer(), parent);
-    return dialog.exec() == QDialog::Accepted;
 }
 
 int QtDialogs::runModal(QDialog *dialog) {

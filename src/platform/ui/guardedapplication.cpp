@@ -1,7 +1,7 @@
 #include "guardedapplication.h"
 
-#include "error.h"
 #include "errorreport.h"
+#include "platform/error.h"
 
 #include <QDebug>
 

@@ -1,5 +1,5 @@
-#include "platform/errorreport.h"
-#include "platform/helpviewer.h"
+#include "platform/ui/errorreport.h"
+#include "platform/ui/helpviewer.h"
 #include "support/scripteddialogs.h"
 
 #include <QDir>

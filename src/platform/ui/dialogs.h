@@ -19,9 +19,9 @@ struct FileDialogRequest {
     bool mustExist = false;
 };
 
-// Every message box, confirmation, file or directory dialog, print dialog and modal window run
-// goes through this one interface. The Qt implementation shows real dialogs; tests install a
-// scripted one, so no handler ever blocks a test on a real dialog.
+// Every message box, confirmation, file or directory dialog and modal window run (a print
+// dialog among them) goes through this one interface. The Qt implementation shows real dialogs;
+// tests install a scripted one, so no handler ever blocks a test on a real dialog.
 class Dialogs {
 public:
     enum class Icon { None, Information, Warning, Stop, Question };
@@ -37,8 +37,6 @@ public:
     virtual QString openFile(QWidget *parent, const FileDialogRequest &request) = 0;
     virtual QString saveFile(QWidget *parent, const FileDialogRequest &request) = 0;
     virtual QString directory(QWidget *parent, const QString &title, const QString &start) = 0;
-    virtual bool printerSetup(QWidget *parent) = 0;
-    virtual bool print(QWidget *parent) = 0;
     // Runs a modal window to its end and returns its result code.
     virtual int runModal(QDialog *dialog) = 0;
     virtual void beep() = 0;

@@ -1,5 +1,5 @@
-#include "platform/errorreport.h"
-#include "platform/guardedapplication.h"
+#include "platform/ui/errorreport.h"
+#include "platform/ui/guardedapplication.h"
 
 #include <QtTest>
 

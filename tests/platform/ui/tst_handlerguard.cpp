@@ -1,5 +1,5 @@
 #include "platform/error.h"
-#include "platform/handlerguard.h"
+#include "platform/ui/handlerguard.h"
 #include "support/scripteddialogs.h"
 
 #include <QAction>
