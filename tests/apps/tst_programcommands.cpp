@@ -97,18 +97,17 @@ private slots:
     // and asks nothing.
     void recordWindowTabbedThroughChangesNothing() {
         QFETCH(QString, country);
-        Registry reg(RootKey::LocalMachine, m_registry->path());
-        QVERIFY(reg.openKey(InitKey, true));
-        reg.writeString(QStringLiteral("LangFile"),
-                        ProgramDir + QStringLiteral("Wlang32.") + country);
-        reg.writeString(QStringLiteral("Country"), country);
-        const QByteArray atlas = fileBytes(m_atlas);
+        support::storeSetting(QStringLiteral("LangFile"),
+                              ProgramDir + QStringLiteral("Wlang32.") + country,
+                              m_registry->path());
+        support::storeSetting(QStringLiteral("Country"), country, m_registry->path());
+        const QByteArray atlas = support::fileBytes(m_atlas);
 
         runFloraview(QStringLiteral("record:24;quit"));
         QStringList other;
         readDumps(m_out, other);
         QCOMPARE(other, QStringList{QStringLiteral("focus=Editbot_name")});
-        QCOMPARE(fileBytes(m_atlas), atlas);
+        QCOMPARE(support::fileBytes(m_atlas), atlas);
     }
 
     void endingWithAnEditAsks_data() {
@@ -122,7 +121,7 @@ private slots:
     void endingWithAnEditAsks() {
         QFETCH(QString, answer);
         QFETCH(bool, saved);
-        const QByteArray atlas = fileBytes(m_atlas);
+        const QByteArray atlas = support::fileBytes(m_atlas);
         runFloraview(QStringLiteral("record:0:Qq;answer:%1;quit").arg(answer));
         QStringList other;
         readDumps(m_out, other);
@@ -130,7 +129,7 @@ private slots:
                  (QStringList{QStringLiteral("focus=Editbot_name"),
                               QStringLiteral("message: Save your changes to Goat willow before the "
                                              "program ends?")}));
-        QCOMPARE(fileBytes(m_atlas) != atlas, saved);
+        QCOMPARE(support::fileBytes(m_atlas) != atlas, saved);
     }
 
 private:
