@@ -9,7 +9,6 @@
 #include "platform/errorreport.h"
 #include "records/plantlistchoice.h"
 
-#include <QKeyEvent>
 #include <QListView>
 #include <QStandardItemModel>
 
@@ -128,8 +127,7 @@ void ResultList::setPlants(const QList<records::PlantEntry> &plants) {
     for (const records::PlantEntry &plant : plants) {
         auto *item = new QStandardItem(plant.name);
         item->setEditable(false);
-        if (plant.record)
-            item->setData(*plant.record, RecordRole);
+        item->setData(plant.recordData(), RecordRole);
         m_names->appendRow(item);
     }
 }
@@ -138,9 +136,7 @@ QList<records::PlantEntry> ResultList::plants() const {
     QList<records::PlantEntry> listed;
     for (int row = 0; row < m_names->rowCount(); ++row) {
         const QStandardItem *item = m_names->item(row);
-        const QVariant record = item->data(RecordRole);
-        listed.append(
-            {item->text(), record.isValid() ? std::optional(record.toLongLong()) : std::nullopt});
+        listed.append(records::PlantEntry::fromItem(item->text(), item->data(RecordRole)));
     }
     return listed;
 }

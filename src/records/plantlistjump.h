@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -17,6 +18,12 @@ struct PlantEntry {
                std::optional<qint64> record = std::nullopt) // NOLINT: a name is an entry
         : name(std::move(name))
         , record(record) {}
+
+    // The record number as a list item's data holds it: invalid when unknown.
+    QVariant recordData() const { return record ? QVariant(*record) : QVariant(); }
+    static PlantEntry fromItem(const QString &name, const QVariant &recordData) {
+        return {name, recordData.isValid() ? std::optional(recordData.toLongLong()) : std::nullopt};
+    }
 
     QString name;
     std::optional<qint64> record;

@@ -187,8 +187,7 @@ void TPollen::setPlantList(const QList<PlantEntry> &plants) {
     ui.ListBox10->clear();
     for (const PlantEntry &plant : plants) {
         auto *item = new QListWidgetItem(plant.name, ui.ListBox10);
-        if (plant.record)
-            item->setData(RecordRole, *plant.record);
+        item->setData(RecordRole, plant.recordData());
     }
     ui.ListBox10->setCurrentRow(-1);
     ui.ListBox10->show();
@@ -225,9 +224,7 @@ void TPollen::ListBox10Click() {
     engine::Table *florasta = table();
     if (!item || !florasta)
         return;
-    const QVariant record = item->data(RecordRole);
-    const PlantEntry plant(item->text(),
-                           record.isValid() ? std::optional(record.toLongLong()) : std::nullopt);
+    const PlantEntry plant = PlantEntry::fromItem(item->text(), item->data(RecordRole));
     platform::guarded(this,
                       [&] { PlantListJump(*florasta).jump(m_context.values().plantField, plant); });
 }
