@@ -418,8 +418,10 @@ void tst_PQuery::sizeListKeys() {
 void tst_PQuery::criteriaListOpensTheFirstTime() {
     auto window = open();
     QComboBox *shape = window->criteriaCombo(4);
-    QTest::mouseDClick(window->searchEdit(4), Qt::LeftButton);
+    window->searchEdit(4)->setFocus();
+    QTest::keyClick(window->searchEdit(4), Qt::Key_Return); // the keyboard's way to the list
     QVERIFY(shape->isVisible());
+    QVERIFY(shape->hasFocus());
     QTest::keyClick(shape, Qt::Key_Down, Qt::AltModifier);
     QTest::qWait(100);
     QVERIFY(shape->view()->isVisible());

@@ -8,9 +8,9 @@
 //   empty             runs the empty-table command and answers Yes
 //   record:<n>[:<text>]  opens the record window, writes "focus=<control>" for the control the
 //                     focus opens on, presses Tab <n> times, types <text>, then closes the window
-//   dropdown          opens the query builder, double-clicks the shape field to show its criteria
-//                     list, sends Alt+Down to the list, writes "list=" and "dropdown=" (shown or
-//                     hidden) a few ticks later, then closes the window
+//   dropdown          opens the query builder, shows the shape field's criteria list as a keyboard
+//                     user does (Enter in the field), sends Alt+Down to the list, writes "list="
+//                     and "dropdown=" (shown or hidden) a few ticks later, then closes the window
 //   answer:<button>   from now on answers a question that offers <button> (save, discard) with it
 //   quit              closes the main window
 // FLORASTA_PROBE_OUT: the file the dumps, and any unexpected message box, are appended to.
@@ -24,7 +24,6 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -170,8 +169,8 @@ private:
         QCoreApplication::sendEvent(focus ? focus : window, &tab);
     }
 
-    // One step a tick: the list shown by a double-click, Alt+Down on it, three ticks for the
-    // event loop, then what is in sight.
+    // One step a tick: the list shown, Alt+Down on it, three ticks for the event loop, then
+    // what is in sight.
     void workQueryBuilder() {
         if (!m_query) {
             QWidget *window = QApplication::activeModalWidget();
@@ -189,16 +188,10 @@ private:
         }
         const int tick = m_queryTicks++;
         if (tick == 0) {
-            const QPointF at = edit->rect().center();
-            const QPointF global = edit->mapToGlobal(at);
-            for (const QEvent::Type type :
-                 {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                  QEvent::MouseButtonRelease}) {
-                const bool down = type != QEvent::MouseButtonRelease;
-                QMouseEvent mouse(type, at, global, Qt::LeftButton,
-                                  down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-                QCoreApplication::sendEvent(edit, &mouse);
-            }
+            // The keyboard's way to a list: the field reached with Tab, then Enter.
+            edit->setFocus(Qt::TabFocusReason);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(edit, &enter);
         } else if (tick == 1) {
             QKeyEvent key(QEvent::KeyPress, Qt::Key_Down, Qt::AltModifier);
             QCoreApplication::sendEvent(list, &key);
