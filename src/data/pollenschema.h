@@ -15,6 +15,8 @@ namespace florasta::data {
 
 inline constexpr auto PollenTableName = "Floratab";
 inline constexpr auto PollenTableFile = "Floratab.db";
+// The auto-increment record number: what tells apart two plants of one name.
+inline constexpr auto RecordNumberColumn = "Lbr";
 
 enum class ColumnKind { AutoInc, Text, Logical, Memo, Graphic };
 

@@ -7,15 +7,16 @@
 
 namespace florasta::query {
 
-void openPlantRecord(app::ProgramContext &context, QWidget *parent, const QStringList &names,
-                     const QString &name, const std::function<void()> &beforeShow) {
+void openPlantRecord(app::ProgramContext &context, QWidget *parent,
+                     const QList<records::PlantEntry> &plants, const records::PlantEntry &chosen,
+                     const std::function<void()> &beforeShow) {
     records::showRecordWindowWithPlants(
-        context, names,
+        context, plants,
         [&] {
             data::TDataModule1 &module = context.dataModule();
             module.openFlorasta();
-            // A name no record has leaves the table where the search left it.
-            records::PlantListJump(module.Florasta()).jump(context.values().plantField, name);
+            // A plant no record has leaves the table where the search left it.
+            records::PlantListJump(module.Florasta()).jump(context.values().plantField, chosen);
             beforeShow();
         },
         parent);

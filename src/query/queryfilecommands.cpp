@@ -19,8 +19,10 @@ QueryFileCommands::QueryFileCommands(QWidget *window, QString programDir)
     : m_window(window)
     , m_programDir(std::move(programDir)) {}
 
-QString QueryFileCommands::chooseFile(const QString &title) {
-    const auto request = queryFileRequest(title, m_programDir, m_lastFile);
+QString QueryFileCommands::chooseFile(const QString &title, const QString &acceptLabel) {
+    // Both commands choose with the open-file dialog, which asks nothing about an existing file.
+    auto request = queryFileRequest(title, m_programDir, m_lastFile);
+    request.acceptLabel = acceptLabel;
     const QString chosen = withQueryExtension(platform::dialogs().openFile(m_window, request));
     if (!chosen.isEmpty())
         m_lastFile = chosen;
@@ -28,7 +30,8 @@ QString QueryFileCommands::chooseFile(const QString &title) {
 }
 
 void QueryFileCommands::save(const QStringList &statement) {
-    const QString path = chooseFile(QStringLiteral("Save sql"));
+    // A text of our own: the open-file dialog would otherwise offer "Open" for saving.
+    const QString path = chooseFile(QStringLiteral("Save sql"), QStringLiteral("Save"));
     if (!path.isEmpty())
         saveQueryFile(path, statement);
 }

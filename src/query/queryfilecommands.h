@@ -27,7 +27,7 @@ public:
     void print(QPrinter &printer, const QStringList &statement, const QStringList &results);
 
 private:
-    QString chooseFile(const QString &title);
+    QString chooseFile(const QString &title, const QString &acceptLabel = {});
 
     QWidget *m_window;
     QString m_programDir;

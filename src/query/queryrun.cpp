@@ -1,11 +1,14 @@
 #include "queryrun.h"
 
+#include "data/pollenschema.h"
 #include "engine/query.h"
 #include "platform/error.h"
 
 #include <QMetaObject>
 
 namespace florasta::query {
+
+using engine::SqlValue;
 
 QueryRun::QueryRun(engine::Query &query, QString field)
     : m_query(query)
@@ -40,8 +43,18 @@ void QueryRun::work() {
     try {
         m_query.open();
         m_opened = true;
-        for (m_query.first(); !m_query.eof() && !m_stopRequested; m_query.next())
-            m_names.append(m_query.fieldText(m_field));
+        // A statement narrowed to other columns leaves the plants known by name only.
+        const QString numberColumn = QLatin1StringView(data::RecordNumberColumn);
+        const bool numbered = m_query.fieldIndex(numberColumn) >= 0;
+        for (m_query.first(); !m_query.eof() && !m_stopRequested; m_query.next()) {
+            std::optional<qint64> record;
+            if (numbered) {
+                const SqlValue number = m_query.fieldValue(numberColumn);
+                if (number.type == SqlValue::Type::Integer)
+                    record = number.integer;
+            }
+            m_plants.append({m_query.fieldText(m_field), record});
+        }
     } catch (const Error &error) {
         m_error = error.message();
     } catch (const std::exception &error) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "records/plantlistjump.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -14,8 +17,9 @@ class Query;
 namespace florasta::query {
 
 // One run of a statement on a worker thread: opens the query and gathers the text of one field
-// of every row, while the window stays responsive and can stop it. The query belongs to the
-// worker until finished() arrives; nothing else may touch it meanwhile.
+// of every row with the row's record number (when the statement selects it), while the window stays
+// responsive and can stop it. The query belongs to the worker until finished() arrives; nothing
+// else may touch it meanwhile.
 class QueryRun : public QObject {
     Q_OBJECT
 
@@ -35,7 +39,7 @@ public:
     bool opened() const { return m_opened; }
     bool failed() const { return !m_error.isEmpty(); }
     const QString &error() const { return m_error; }
-    const QStringList &names() const { return m_names; }
+    const QList<records::PlantEntry> &plants() const { return m_plants; }
     const QString &field() const { return m_field; }
 
 signals:
@@ -52,7 +56,7 @@ private:
     std::atomic<bool> m_done{false};
     bool m_opened = false;
     QString m_error;
-    QStringList m_names;
+    QList<records::PlantEntry> m_plants;
 };
 
 } // namespace florasta::query

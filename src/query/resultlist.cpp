@@ -7,10 +7,10 @@
 #include "platform/error.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorreport.h"
+#include "records/plantlistchoice.h"
 
-#include <QKeyEvent>
 #include <QListView>
-#include <QStringListModel>
+#include <QStandardItemModel>
 
 namespace florasta::query {
 
@@ -31,12 +31,11 @@ ResultList::ResultList(app::ProgramContext &context, QListView *list, QWidget *w
     : QObject(window)
     , m_context(context)
     , m_list(list)
-    , m_names(new QStringListModel(list))
+    , m_names(new QStandardItemModel(list))
     , m_window(window)
     , Query2(context.session()) {
     m_list->setModel(m_names);
-    m_list->installEventFilter(this); // Enter opens the plant, as a click does
-    connect(m_list, &QListView::clicked, this, &ResultList::openChosenPlant);
+    records::followPlantChoice(m_list, [this] { openChosenPlant(); });
 }
 
 ResultList::~ResultList() {
@@ -88,16 +87,16 @@ void ResultList::finishRun() {
     }
     if (run->opened()) {
         m_context.values().plantField = run->field();
-        m_names->setStringList(run->names());
+        setPlants(run->plants());
     }
     if (run->failed()) {
         whops(m_window, run->error());
     } else {
-        m_list->setVisible(!run->names().isEmpty());
+        m_list->setVisible(!run->plants().isEmpty());
         // The stop button that held the focus is gone; a keyboard user goes on in the list.
-        if (!run->names().isEmpty())
+        if (!run->plants().isEmpty())
             m_list->setFocus(Qt::OtherFocusReason);
-        if (run->names().isEmpty())
+        if (run->plants().isEmpty())
             platform::dialogs().message(m_window, platform::applicationTitle(),
                                         QStringLiteral("No records Found"),
                                         platform::Dialogs::Icon::Information);
@@ -111,10 +110,11 @@ void ResultList::openChosenPlant() {
             m_list->hide();
             return;
         }
-        const QStringList names = m_names->stringList();
+        const QList<records::PlantEntry> listed = plants();
         const QModelIndex current = m_list->currentIndex();
-        const QString name = current.isValid() ? names.value(current.row()) : QString();
-        openPlantRecord(m_context, m_window, names, name, [&] { m_list->hide(); });
+        const records::PlantEntry chosen =
+            current.isValid() ? listed.value(current.row()) : records::PlantEntry();
+        openPlantRecord(m_context, m_window, listed, chosen, [&] { m_list->hide(); });
     } catch (const Error &error) {
         whops(m_window, error.message());
     } catch (const std::exception &error) {
@@ -122,23 +122,35 @@ void ResultList::openChosenPlant() {
     }
 }
 
+void ResultList::setPlants(const QList<records::PlantEntry> &plants) {
+    m_names->clear();
+    for (const records::PlantEntry &plant : plants) {
+        auto *item = new QStandardItem(plant.name);
+        item->setEditable(false);
+        item->setData(plant.recordData(), RecordRole);
+        m_names->appendRow(item);
+    }
+}
+
+QList<records::PlantEntry> ResultList::plants() const {
+    QList<records::PlantEntry> listed;
+    for (int row = 0; row < m_names->rowCount(); ++row) {
+        const QStandardItem *item = m_names->item(row);
+        listed.append(records::PlantEntry::fromItem(item->text(), item->data(RecordRole)));
+    }
+    return listed;
+}
+
 QStringList ResultList::shownNames() const {
-    return m_list->isHidden() ? QStringList() : m_names->stringList();
+    QStringList names;
+    if (!m_list->isHidden())
+        for (const records::PlantEntry &plant : plants())
+            names << plant.name;
+    return names;
 }
 
 void ResultList::hide() {
     m_list->hide();
-}
-
-bool ResultList::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_list && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            openChosenPlant(); // reports its own failures
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace florasta::query

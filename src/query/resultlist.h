@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/query.h"
+#include "records/plantlistjump.h"
 
 #include <QObject>
 #include <QStringList>
@@ -8,7 +9,7 @@
 #include <memory>
 
 class QListView;
-class QStringListModel;
+class QStandardItemModel;
 class QWidget;
 
 namespace florasta::app {
@@ -19,8 +20,9 @@ namespace florasta::query {
 
 class QueryRun;
 
-// Runs the statement off the window's thread and lists the plants found; a chosen name opens
-// the record window on that plant.
+// Runs the statement off the window's thread and lists the plants found, each name holding its
+// record number (RecordRole) when the statement selects it; a chosen name opens the record
+// window on that plant's record.
 class ResultList : public QObject {
     Q_OBJECT
 
@@ -40,7 +42,9 @@ public:
     // Ends a run and waits for it; what it found is dropped.
     void stop();
 
-    // Opens the record window on the chosen name, with the whole list as its plant list.
+    static constexpr int RecordRole = Qt::UserRole;
+
+    // Opens the record window on the chosen plant, with the whole list as its plant list.
     void openChosenPlant();
     // The names as the user sees them: none while the list is hidden.
     QStringList shownNames() const;
@@ -52,15 +56,14 @@ signals:
     // The run's outcome has been shown.
     void finished();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void finishRun();
+    void setPlants(const QList<records::PlantEntry> &plants);
+    QList<records::PlantEntry> plants() const;
 
     app::ProgramContext &m_context;
     QListView *m_list;
-    QStringListModel *m_names;
+    QStandardItemModel *m_names;
     QWidget *m_window;
     engine::Query Query2;
     std::unique_ptr<QueryRun> m_run; // after Query2: the worker ends before its query goes

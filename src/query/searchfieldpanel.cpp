@@ -8,6 +8,7 @@
 
 #include "platform/ui/handlerguard.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -45,9 +46,17 @@ SearchFieldPanel::SearchFieldPanel(const Controls &controls, QueryComposer &comp
         if (!list || !field.characteristic)
             continue;
         m_criteria.append({field.characteristic, list});
+        // Inline completion would finish a half-typed value with a listed one, which Enter
+        // then proposes as well as the typed text.
+        list->setCompleter(nullptr);
         list->installEventFilter(this);
         list->lineEdit()->installEventFilter(this);
-        connect(list, &QComboBox::activated, this, [this, list] { chooseListItem(list); });
+        connect(list, &QComboBox::activated, this, [this, list] {
+            // Qt also calls a typed text that equals an item chosen when the focus leaves the
+            // list (Enter and Esc hide it, Tab leaves it): that is no pick.
+            if (!m_left.contains(list))
+                chooseListItem(list);
+        });
     }
 }
 
@@ -67,6 +76,7 @@ void SearchFieldPanel::pick(int field, bool fromKeyboard) {
     m_state.composition.SearchFieldNo = quint16(field);
     if (hasCriteriaList(field) && m_controls.predefinedEntries->isChecked()) {
         QComboBox *list = combo(field);
+        m_left.remove(list);
         list->show();
         list->raise();
         // A keyboard user needs the list in reach; a mouse user picks from it directly.
@@ -118,9 +128,15 @@ bool SearchFieldPanel::eventFilter(QObject *watched, QEvent *event) {
     if (owner == m_criteria.cend())
         return false;
     QComboBox *list = owner->box;
+    // Opening the drop-down takes the focus away twice: once for the popup, and once more in
+    // the ordinary way as the popup's window takes over; neither means the user left the list.
     if (event->type() == QEvent::FocusOut && watched == list &&
-        static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+        static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason &&
+        !list->view()->isVisible()) {
+        m_left.insert(list);
         list->hide();
+    } else if (event->type() == QEvent::FocusIn && watched == list) {
+        m_left.remove(list);
     } else if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (list == combo(SizeField) && (isEnter(key) || key->key() == Qt::Key_Escape)) {

@@ -3,6 +3,7 @@
 #include "records/criterialists.h"
 
 #include <QObject>
+#include <QSet>
 
 #include <array>
 
@@ -64,6 +65,9 @@ private:
     QueryComposer &m_composer;
     QueryBuilderState &m_state;
     QWidget *m_window;
+    // Lists the focus has left for anything but their drop-down, until they get it back or are
+    // offered again.
+    QSet<const QComboBox *> m_left;
 };
 
 } // namespace florasta::query

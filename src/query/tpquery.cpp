@@ -163,6 +163,8 @@ void TPQuery::done(int result) {
     if (!m_closed) {
         m_closed = true;
         m_results->stop();
+        // The stopped run's end never reaches this window now.
+        m_busy.hide();
         platform::guarded(this, [&] { FormClose(); });
         m_state.detach(this);
     }

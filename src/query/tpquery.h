@@ -1,5 +1,6 @@
 #pragma once
 
+#include "busycursor.h"
 #include "composition.h"
 
 #include "data/plantfield.h"
@@ -126,6 +127,7 @@ private:
     StatementEditor *m_statement = nullptr;
     ResultList *m_results = nullptr;
     std::unique_ptr<QueryFileCommands> m_files;
+    BusyCursor m_busy;
     bool m_closed = false;
 
     QMenuBar *MainMenu1 = nullptr;

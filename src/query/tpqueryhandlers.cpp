@@ -105,9 +105,12 @@ void TPQuery::SpeedButton6Click() {
 }
 
 void TPQuery::SpeedButton11Click() {
-    const QString field = data::plantFieldValue(checkedNameField());
-    if (m_results->start(m_composer.lines(), field))
-        setRunning(true);
+    // Starting the worker can fail (no thread to be had); nothing has changed then.
+    platform::guarded(this, [&] {
+        const QString field = data::plantFieldValue(checkedNameField());
+        if (m_results->start(m_composer.lines(), field))
+            setRunning(true);
+    });
 }
 
 void TPQuery::StopSearch() {
@@ -120,9 +123,9 @@ void TPQuery::ListBox2Click() {
 
 void TPQuery::setRunning(bool running) {
     if (running)
-        QApplication::setOverrideCursor(Qt::BusyCursor);
+        m_busy.show();
     else
-        QApplication::restoreOverrideCursor();
+        m_busy.hide();
     for (QToolButton *button :
          {SpeedButton8, SpeedButton7, SpeedButton6, SpeedButton9, SpeedButton10, SpeedButton5})
         button->setEnabled(!running);

@@ -67,6 +67,8 @@ platform::FileDialogRequest openPictureRequest(const QString &picturePath) {
 
 platform::FileDialogRequest savePictureRequest() {
     platform::FileDialogRequest request;
+    // A text of our own, as the open dialog has its "Open Picture".
+    request.title = QStringLiteral("Save picture");
     request.defaultSuffix = QStringLiteral("bmp");
     const QStringList writable = offeredSuffixes(QImageWriter::supportedImageFormats());
     QString filter = picturesEntry(writable) + QStringLiteral("|Bitmaps (*.bmp)|*.bmp");

@@ -2,6 +2,7 @@
 #include "tpollenui.h"
 
 #include "criterialists.h"
+#include "plantlistchoice.h"
 #include "plantlistjump.h"
 
 #include "app/programcontext.h"
@@ -89,7 +90,7 @@ TPollen::TPollen(app::ProgramContext &context, QWidget *parent)
     connect(ui.SpeedButton10, &QToolButton::clicked, this, &TPollen::Exit1Click);
     connect(ui.SpeedButton18, &QToolButton::clicked, this, &TPollen::SpeedButton18Click);
     connect(ui.SpeedButton19, &QToolButton::clicked, this, &TPollen::SpeedButton19Click);
-    connect(ui.ListBox10, &QListWidget::currentRowChanged, this, &TPollen::ListBox10Click);
+    followPlantChoice(ui.ListBox10, [this] { ListBox10Click(); });
     for (dbwidgets::DBComboBox *box : ui.boxes) {
         connect(box, &dbwidgets::DBComboBox::entered, this, &TPollen::DBComboBox1Enter);
         connect(box, &dbwidgets::DBComboBox::exited, this, &TPollen::DBComboBox1Exit);
@@ -178,11 +179,14 @@ void TPollen::Assign_lang() {
     TabSet1Click();
 }
 
-void TPollen::setPlantList(const QStringList &names) {
+void TPollen::setPlantList(const QList<PlantEntry> &plants) {
     Ui &ui = *m_ui;
     const QSignalBlocker block(ui.ListBox10);
     ui.ListBox10->clear();
-    ui.ListBox10->addItems(names);
+    for (const PlantEntry &plant : plants) {
+        auto *item = new QListWidgetItem(plant.name, ui.ListBox10);
+        item->setData(RecordRole, plant.recordData());
+    }
     ui.ListBox10->setCurrentRow(-1);
     ui.ListBox10->show();
     ui.SpeedButton18->show();
@@ -218,8 +222,9 @@ void TPollen::ListBox10Click() {
     engine::Table *florasta = table();
     if (!item || !florasta)
         return;
-    platform::guarded(
-        this, [&] { PlantListJump(*florasta).jump(m_context.values().plantField, item->text()); });
+    const PlantEntry plant = PlantEntry::fromItem(item->text(), item->data(RecordRole));
+    platform::guarded(this,
+                      [&] { PlantListJump(*florasta).jump(m_context.values().plantField, plant); });
 }
 
 void TPollen::DBComboBox1Enter() {
@@ -260,11 +265,11 @@ void showRecordWindow(app::ProgramContext &context, QWidget *parent) {
     platform::dialogs().runModal(&window);
 }
 
-void showRecordWindowWithPlants(app::ProgramContext &context, const QStringList &names,
+void showRecordWindowWithPlants(app::ProgramContext &context, const QList<PlantEntry> &plants,
                                 const std::function<void()> &positionTable, QWidget *parent) {
     TPollen window(context, parent);
     window.Assign_lang();
-    window.setPlantList(names);
+    window.setPlantList(plants);
     if (positionTable)
         positionTable();
     platform::dialogs().runModal(&window);

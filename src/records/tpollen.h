@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plantlistjump.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -47,9 +49,10 @@ public:
     // The window's texts from the Language table in force: labels, hints, navigator hints, page
     // names and tabs (which shows the Data page).
     void Assign_lang();
-    // Plant-list mode: `names` in ListBox10 in the given order, the list and its hide button
-    // shown.
-    void setPlantList(const QStringList &names);
+    // Plant-list mode: the plants' names in ListBox10 in the given order, each item holding its
+    // record number (RecordRole) when known; the list and its hide button shown.
+    void setPlantList(const QList<PlantEntry> &plants);
+    static constexpr int RecordRole = Qt::UserRole;
 
 public slots:
     void FormCreate();
@@ -107,11 +110,11 @@ private:
 void showRecordWindow(app::ProgramContext &context, QWidget *parent = nullptr);
 
 // Plant-list mode (the query builder's result list): creates the window, applies its texts and
-// lists `names` in their order; then `positionTable` puts the pollen table on the chosen plant
+// lists `plants` in their order; then `positionTable` puts the pollen table on the chosen plant
 // (PlantListJump does what the window's own list does); then the window is shown modally and
 // destroyed when it closes. An error raised by `positionTable` reaches the caller and the
 // window is not shown.
-void showRecordWindowWithPlants(app::ProgramContext &context, const QStringList &names,
+void showRecordWindowWithPlants(app::ProgramContext &context, const QList<PlantEntry> &plants,
                                 const std::function<void()> &positionTable,
                                 QWidget *parent = nullptr);
 

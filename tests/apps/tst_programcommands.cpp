@@ -132,6 +132,15 @@ private slots:
         QCOMPARE(support::fileBytes(m_atlas) != atlas, saved);
     }
 
+    // The first drop-down of a criteria list in an opening of the query builder stays open.
+    void queryBuilderListDropsDown() {
+        runFloraview(QStringLiteral("dropdown;quit"));
+        QStringList other;
+        readDumps(m_out, other);
+        QCOMPARE(other,
+                 (QStringList{QStringLiteral("list=shown"), QStringLiteral("dropdown=shown")}));
+    }
+
 private:
     void runFloraview(const QString &script) {
         QProcess floraview;

@@ -10,11 +10,13 @@
 #include "platform/settingsstore.h"
 #include "support/widgets.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -29,6 +31,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
+
+#include <pthread.h>
+#include <sys/resource.h>
 
 using namespace florasta;
 using namespace florasta::query;
@@ -80,6 +85,9 @@ private slots:
     void typedValueThroughTheEntryDialog();
     void emptyEntryLeavesTheRunButtonHidden();
     void criteriaCombos();
+    void sizeListKeys_data();
+    void sizeListKeys();
+    void criteriaListOpensTheFirstTime();
     void deleteThroughTheConfirmation();
     void editStoreAndDrop();
     void dialogsCloseWithTheWindow();
@@ -90,7 +98,11 @@ private slots:
     void rejectedStatementKeepsTheList();
     void missingNameFieldEmptiesTheList();
     void longSearchCanBeStopped();
+    void closingMidSearchRestoresTheCursor();
+    void runThatCannotStartIsReported();
     void chosenPlantOpensTheRecordWindow();
+    void sharedNameOpensTheChosenRecord_data();
+    void sharedNameOpensTheChosenRecord();
 
     void saveAndLoad_data();
     void saveAndLoad();
@@ -356,6 +368,67 @@ void tst_PQuery::criteriaCombos() {
     QVERIFY(QueryBuilderState::of(*m_fixture->context).PollenEditdlg().isVisible());
 }
 
+void tst_PQuery::sizeListKeys_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("proposal"); // empty: none
+    const QString head = QStringLiteral("WHERE Upper(Upper(psize) )");
+    // Part of an item stays as typed: nothing completes it.
+    QTest::addRow("Enter after part of an item")
+        << "sm" << int(Qt::Key_Return) << head + QStringLiteral(" LIKE Upper(\"sm\")");
+    QTest::addRow("Enter after a whole item")
+        << "medium" << int(Qt::Key_Enter) << head + QStringLiteral(" LIKE Upper(\"medium\")");
+    QTest::addRow("Esc after part of an item") << "me" << int(Qt::Key_Escape) << QString();
+    QTest::addRow("Esc after a whole item") << "medium" << int(Qt::Key_Escape) << QString();
+}
+
+// Enter proposes one line from the typed text; Esc hides the lists and proposes nothing.
+void tst_PQuery::sizeListKeys() {
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(QString, proposal);
+    auto window = open();
+    QTest::mouseDClick(window->searchEdit(4), Qt::LeftButton); // a second list in sight
+    QTest::keyClick(window->searchEdit(3), Qt::Key_Return);
+    QComboBox *size = window->criteriaCombo(3);
+    QVERIFY(size->hasFocus());
+    QTest::keyClicks(size, typed);
+    QCOMPARE(size->currentText(), typed);
+    QTest::keyClick(size, Qt::Key(key));
+    QTest::qWait(20);
+    for (int field = 3; field <= 10; ++field)
+        QVERIFY2(!window->criteriaCombo(field)->isVisible(), qPrintable(QString::number(field)));
+    auto *memo = child<QPlainTextEdit>(*window, "Memo2");
+    if (proposal.isEmpty()) {
+        QCOMPARE(window->composer().lines(), Fresh);
+        QVERIFY(!memo->isVisible());
+        return;
+    }
+    QCOMPARE(window->composer().lines(), Fresh + QStringList{proposal.section(" LIKE", 0, 0)});
+    QVERIFY(memo->isVisible());
+    QCOMPARE(memo->toPlainText(), proposal);
+}
+
+// Opening a list's drop-down, the first time in this window, leaves list and drop-down in sight.
+void tst_PQuery::criteriaListOpensTheFirstTime() {
+    auto window = open();
+    QComboBox *shape = window->criteriaCombo(4);
+    window->searchEdit(4)->setFocus();
+    QTest::keyClick(window->searchEdit(4), Qt::Key_Return); // the keyboard's way to the list
+    QVERIFY(shape->isVisible());
+    QVERIFY(shape->hasFocus());
+    QTest::keyClick(shape, Qt::Key_Down, Qt::AltModifier);
+    QTest::qWait(100);
+    QVERIFY(shape->view()->isVisible());
+    QVERIFY(shape->isVisible());
+    // Choosing from it proposes the line and hides the list.
+    QTest::keyClick(shape->view(), Qt::Key_Down);
+    QTest::keyClick(shape->view(), Qt::Key_Return);
+    QTRY_VERIFY(!shape->isVisible());
+    QCOMPARE(child<QPlainTextEdit>(*window, "Memo2")->toPlainText(),
+             QStringLiteral("WHERE Upper(shape) LIKE Upper(\"%1\")").arg(shape->currentText()));
+}
+
 void tst_PQuery::deleteThroughTheConfirmation() {
     auto window = open();
     window->SpeedButton8Click();
@@ -514,6 +587,43 @@ void tst_PQuery::chosenPlantOpensTheRecordWindow() {
     QVERIFY(m_fixture->dialogs.messages().isEmpty());
 }
 
+void tst_PQuery::sharedNameOpensTheChosenRecord_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("botname");
+    QTest::addRow("first Clover") << 0 << "Trifolium repens";
+    QTest::addRow("second Clover") << 2 << "Trifolium pratense";
+}
+
+// Two plants named Clover: each entry opens its own record, and so does the same entry of the
+// record window's plant list.
+void tst_PQuery::sharedNameOpensTheChosenRecord() {
+    QFETCH(int, row);
+    QFETCH(QString, botname);
+    auto window = open();
+    runStatement(*window, Fresh);
+    auto *list = child<QListView>(*window, "ListBox2");
+    QCOMPARE(list->model()->index(row, 0).data().toString(), QStringLiteral("Clover"));
+
+    QString opened;
+    QString fromPlantList;
+    m_fixture->dialogs.modal = [&](QDialog *dialog) {
+        engine::Table &table = m_fixture->context->dataModule().Florasta();
+        opened = table.fieldByName("Botname")->asString();
+        dialog->show();
+        table.first();
+        auto *names = child<QListWidget>(*dialog, "ListBox10");
+        QTest::mouseClick(names->viewport(), Qt::LeftButton, {},
+                          names->visualItemRect(names->item(row)).center());
+        fromPlantList = table.fieldByName("Botname")->asString();
+        return 0;
+    };
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(row, 0)).center());
+    QCOMPARE(opened, botname);
+    QCOMPARE(fromPlantList, botname);
+    QVERIFY(m_fixture->dialogs.messages().isEmpty());
+}
+
 void tst_PQuery::rejectedStatementKeepsTheList() {
     auto window = open();
     runStatement(*window, Fresh);
@@ -567,6 +677,61 @@ void tst_PQuery::longSearchCanBeStopped() {
     QVERIFY(child<QToolButton>(*window, "SpeedButton11")->isVisible());
 }
 
+// The busy cursor goes with the window, also when the search it shows is still running.
+void tst_PQuery::closingMidSearchRestoresTheCursor() {
+    auto window = open();
+    window->composer().setLines(
+        {QStringLiteral("SELECT a.plant AS Plant FROM Floratab a, Floratab b, Floratab c, "
+                        "Floratab d, Floratab e, Floratab f, Floratab g, Floratab h")});
+    window->SpeedButton11Click();
+    QVERIFY(window->isRunning());
+    QVERIFY(QGuiApplication::overrideCursor());
+    window->close();
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QTest::qWait(50); // a late word from the stopped run changes nothing
+    QVERIFY(!QGuiApplication::overrideCursor());
+    window.reset();
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+// No thread to be had (a new thread's stack does not fit in the address space left): the run
+// button reports it and the window goes on as before.
+void tst_PQuery::runThatCannotStartIsReported() {
+    auto window = open();
+    window->composer().setLines(Fresh);
+    QFile status(QStringLiteral("/proc/self/status"));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    rlim_t used = 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            used = line.mid(7).trimmed().split(' ').first().toULongLong() * 1024;
+    QVERIFY(used > 0);
+    // Stacks of threads that have ended are kept for reuse; a larger default needs a new one.
+    pthread_attr_t defaults;
+    QCOMPARE(pthread_getattr_default_np(&defaults), 0);
+    pthread_attr_t huge;
+    QCOMPARE(pthread_attr_init(&huge), 0);
+    QCOMPARE(pthread_attr_setstacksize(&huge, size_t(1) << 30), 0);
+    rlimit before{};
+    QCOMPARE(getrlimit(RLIMIT_AS, &before), 0);
+    rlimit tight = before;
+    tight.rlim_cur = used + (rlim_t(64) << 20);
+    QCOMPARE(pthread_setattr_default_np(&huge), 0);
+    QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+    window->SpeedButton11Click();
+    setrlimit(RLIMIT_AS, &before);
+    pthread_setattr_default_np(&defaults);
+    pthread_attr_destroy(&huge);
+    pthread_attr_destroy(&defaults);
+
+    QVERIFY(!window->isRunning());
+    QCOMPARE(m_fixture->dialogs.messages().size(), 1);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(child<QToolButton>(*window, "SpeedButton11")->isEnabled());
+    runStatement(*window, Fresh);
+    QCOMPARE(entries(*window).size(), QueryFixture::rows().size());
+}
+
 void tst_PQuery::saveAndLoad_data() {
     QTest::addColumn<QStringList>("statement");
     QTest::addColumn<QString>("typed");
@@ -594,8 +759,12 @@ void tst_PQuery::saveAndLoad() {
     window->composer().setLines(statement);
     m_fixture->dialogs.files.enqueue(sql + typed);
     child<QAction>(*window, "SaveQuery1")->trigger();
+    // Saving chooses with the open-file dialog (no question about a file that exists), whose
+    // button says what it does.
+    QCOMPARE(m_fixture->dialogs.shown.constLast().kind, QStringLiteral("openFile"));
     const auto request = m_fixture->dialogs.shown.constLast().request;
     QCOMPARE(request.title, QStringLiteral("Save sql"));
+    QCOMPARE(request.acceptLabel, QStringLiteral("Save"));
     QCOMPARE(request.directory, m_fixture->programDir() + QStringLiteral("sql"));
     QCOMPARE(request.defaultSuffix, QStringLiteral("SQL"));
     QCOMPARE(request.filter, QStringLiteral("Query files SQL(*.SQL)|*.SQL"));
@@ -609,6 +778,7 @@ void tst_PQuery::saveAndLoad() {
     m_fixture->dialogs.files.enqueue(sql + file);
     window->SpeedButton10Click();
     QCOMPARE(m_fixture->dialogs.shown.constLast().request.title, QStringLiteral("Load Sql"));
+    QCOMPARE(m_fixture->dialogs.shown.constLast().request.acceptLabel, QString());
     QCOMPARE(m_fixture->dialogs.shown.constLast().request.fileName, sql + file);
     QCOMPARE(window->composer().lines(), statement);
     QCOMPARE(statementList(*window), statement);

@@ -93,6 +93,7 @@ void tst_PictureFiles::dialogRequests() {
         QVERIFY2(offered.split(QLatin1Char(';')).contains(QLatin1String(pattern)), pattern);
 
     const auto save = savePictureRequest();
+    QCOMPARE(save.title, QStringLiteral("Save picture"));
     QCOMPARE(save.defaultSuffix, QStringLiteral("bmp"));
     QCOMPARE(save.directory, QString());
     QVERIFY(save.filter.contains(QLatin1String("|Bitmaps (*.bmp)|*.bmp")));

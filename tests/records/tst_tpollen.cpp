@@ -47,6 +47,22 @@ QString shownName(TPollen &window) {
     return child<dbwidgets::DBEdit>(window, "EditEng_name")->text();
 }
 
+QString shownBotanicName(TPollen &window) {
+    return child<dbwidgets::DBEdit>(window, "Editbot_name")->text();
+}
+
+// Chooses a name of the shown plant list as a user does: a click on it, or Enter on it.
+void choosePlant(TPollen &window, int row, bool byEnter = false) {
+    auto *list = child<QListWidget>(window, "ListBox10");
+    if (byEnter) {
+        list->setCurrentRow(row);
+        QTest::keyClick(list, Qt::Key_Return);
+        return;
+    }
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(row)).center());
+}
+
 lang::LanguageTable danish() {
     lang::LanguageTable table;
     table.loadFromFile(QStringLiteral(FLORASTA_LANG_SOURCE_DIR "/Wlang32.45"));
@@ -78,6 +94,9 @@ private slots:
     void jumpByPlantField_data();
     void jumpByPlantField();
     void jumpToANameNoRecordHas();
+    void everyChoiceJumps_data();
+    void everyChoiceJumps();
+    void jumpFindsTheListedRecordOfASharedName();
     void jumpFailureIsShownAndTheRecordStays();
     void closingInEditStateKeepsTheEdit();
     void escapeDoesNotCloseTheWindow();
@@ -422,7 +441,8 @@ void TestTPollen::jumpByPlantField() {
     TPollen window(*f.context);
     window.Assign_lang();
     window.setPlantList({name});
-    child<QListWidget>(window, "ListBox10")->setCurrentRow(0);
+    window.show();
+    choosePlant(window, 0);
     QCOMPARE(f.table().indexName(), index);
     QCOMPARE(shownName(window), shown);
     QCOMPARE(f.table().state(), Table::State::Browse);
@@ -437,9 +457,64 @@ void TestTPollen::jumpToANameNoRecordHas() {
     f.table().next(); // Alder
     const QStringList before = f.sql(QStringLiteral("SELECT quote(Finname) FROM Floratab"));
     window.setPlantList({QStringLiteral("Oak")});
-    child<QListWidget>(window, "ListBox10")->setCurrentRow(0);
+    window.show();
+    choosePlant(window, 0);
     QCOMPARE(shownName(window), QStringLiteral("Alder"));
     QCOMPARE(f.sql(QStringLiteral("SELECT quote(Finname) FROM Floratab")), before);
+    QVERIFY(dialogs.messages().isEmpty());
+}
+
+void TestTPollen::everyChoiceJumps_data() {
+    QTest::addColumn<bool>("byEnter");
+    QTest::addRow("click") << false;
+    QTest::addRow("Enter") << true;
+}
+
+// The name already highlighted jumps too: a user who stepped away from it and chooses it again
+// gets back to it. Moving the highlight alone jumps nowhere.
+void TestTPollen::everyChoiceJumps() {
+    QFETCH(bool, byEnter);
+    RecordsFixture f(Plants);
+    platform::ScriptedDialogs dialogs;
+    TPollen window(*f.context);
+    window.Assign_lang();
+    window.setPlantList({QStringLiteral("Birch"), QStringLiteral("Alder")});
+    window.show();
+    choosePlant(window, 1, byEnter);
+    QCOMPARE(shownName(window), QStringLiteral("Alder"));
+    f.table().first(); // Alder, now by name
+    f.table().next();  // Birch
+    QCOMPARE(shownName(window), QStringLiteral("Birch"));
+    choosePlant(window, 1, byEnter);
+    QCOMPARE(shownName(window), QStringLiteral("Alder"));
+    QTest::keyClick(child<QListWidget>(window, "ListBox10"), Qt::Key_Up);
+    QCOMPARE(shownName(window), QStringLiteral("Alder"));
+    QVERIFY(dialogs.messages().isEmpty());
+}
+
+// Two plants of one name: the list's second entry is the second record, not the first one the
+// name's key finds. The plant field's index stays in force for stepping on.
+void TestTPollen::jumpFindsTheListedRecordOfASharedName() {
+    RecordsFixture f({{"Clover", "Trifolium repens", "Hvidkløver"},
+                      {"Heather", "Calluna vulgaris", "Hedelyng"},
+                      {"Clover", "Trifolium pratense", "Rødkløver"}});
+    platform::ScriptedDialogs dialogs;
+    f.context->values().plantField = QStringLiteral("Plant");
+    TPollen window(*f.context);
+    window.Assign_lang();
+    window.setPlantList({{QStringLiteral("Clover"), 1},
+                         {QStringLiteral("Clover"), 3},
+                         {QStringLiteral("Clover"), 99}}); // a record deleted since: by name
+    window.show();
+    choosePlant(window, 1);
+    QCOMPARE(shownBotanicName(window), QStringLiteral("Trifolium pratense"));
+    QCOMPARE(f.table().indexName(), QStringLiteral("Plante"));
+    choosePlant(window, 0);
+    QCOMPARE(shownBotanicName(window), QStringLiteral("Trifolium repens"));
+    f.table().next();
+    QCOMPARE(shownBotanicName(window), QStringLiteral("Trifolium pratense"));
+    choosePlant(window, 2);
+    QCOMPARE(shownBotanicName(window), QStringLiteral("Trifolium repens"));
     QVERIFY(dialogs.messages().isEmpty());
 }
 
@@ -455,7 +530,8 @@ void TestTPollen::jumpFailureIsShownAndTheRecordStays() {
     f.table().next();
     f.context->values().plantField = QStringLiteral("Botname");
     window.setPlantList({QStringLiteral("Betula pendula")});
-    child<QListWidget>(window, "ListBox10")->setCurrentRow(0);
+    window.show();
+    choosePlant(window, 0);
     QCOMPARE(dialogs.messages().size(), 1);
     QVERIFY(dialogs.messages()[0].contains(QLatin1String("Latin")));
     QCOMPARE(shownName(window), QStringLiteral("Alder"));

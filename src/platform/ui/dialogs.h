@@ -17,6 +17,8 @@ struct FileDialogRequest {
     QString filter;
     QString defaultSuffix;
     bool mustExist = false;
+    // The accept button's text; empty: the dialog's own ("Open" or "Save").
+    QString acceptLabel;
 };
 
 // Every message box, confirmation, file or directory dialog and modal window run (a print

@@ -35,6 +35,8 @@ void prepare(QFileDialog &dialog, const FileDialogRequest &request) {
         dialog.selectFile(request.fileName);
     if (!request.defaultSuffix.isEmpty())
         dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.acceptLabel.isEmpty())
+        dialog.setLabelText(QFileDialog::Accept, request.acceptLabel);
     // Our own dialog keeps the filter syntax and behaviour the same on every desktop.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
 }

@@ -8,17 +8,23 @@
 //   empty             runs the empty-table command and answers Yes
 //   record:<n>[:<text>]  opens the record window, writes "focus=<control>" for the control the
 //                     focus opens on, presses Tab <n> times, types <text>, then closes the window
+//   dropdown          opens the query builder, shows the shape field's criteria list as a keyboard
+//                     user does (Enter in the field), sends Alt+Down to the list, writes "list="
+//                     and "dropdown=" (shown or hidden) a few ticks later, then closes the window
 //   answer:<button>   from now on answers a question that offers <button> (save, discard) with it
 //   quit              closes the main window
 // FLORASTA_PROBE_OUT: the file the dumps, and any unexpected message box, are appended to.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QGenericPlugin>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -73,6 +79,10 @@ private:
                 m_recordOpened = false;
                 trigger(main, "Edit1"); // returns when the window has closed
                 m_recordTabs = -1;
+            } else if (step == QLatin1String("dropdown")) {
+                m_queryTicks = 0;
+                trigger(main, "Search1"); // returns when the window has closed
+                m_queryTicks = -1;
             } else if (step.startsWith(QLatin1String("answer:"))) {
                 m_answer = arg == QLatin1String("save")      ? QMessageBox::Save
                            : arg == QLatin1String("discard") ? QMessageBox::Discard
@@ -117,6 +127,8 @@ private:
     void answerBoxes() {
         if (m_recordTabs >= 0)
             workRecordWindow();
+        if (m_queryTicks >= 0)
+            workQueryBuilder();
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
@@ -157,6 +169,45 @@ private:
         QCoreApplication::sendEvent(focus ? focus : window, &tab);
     }
 
+    // One step a tick: the list shown, Alt+Down on it, three ticks for the event loop, then
+    // what is in sight.
+    void workQueryBuilder() {
+        if (!m_query) {
+            QWidget *window = QApplication::activeModalWidget();
+            if (!window || window->objectName() != QLatin1String("PQuery") ||
+                !window->isVisible() || !window->isActiveWindow())
+                return;
+            m_query = window;
+        }
+        auto *edit = m_query->findChild<QWidget *>(QStringLiteral("Edit4"));
+        auto *list = m_query->findChild<QComboBox *>(QStringLiteral("ComboBox2"));
+        if (!edit || !list) {
+            write(QStringLiteral("missing Edit4 or ComboBox2\n"));
+            m_query->close();
+            return;
+        }
+        const int tick = m_queryTicks++;
+        if (tick == 0) {
+            // The keyboard's way to a list: the field reached with Tab, then Enter.
+            edit->setFocus(Qt::TabFocusReason);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(edit, &enter);
+        } else if (tick == 1) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Down, Qt::AltModifier);
+            QCoreApplication::sendEvent(list, &key);
+        } else if (tick == 5) {
+            const auto shown = [](bool visible) {
+                return visible ? QStringLiteral("shown") : QStringLiteral("hidden");
+            };
+            write(QStringLiteral("list=%1\ndropdown=%2\n")
+                      .arg(shown(list->isVisible()), shown(list->view()->isVisible())));
+            list->hidePopup();
+            m_query->close();
+            m_query = nullptr;
+            m_queryTicks = -1;
+        }
+    }
+
     static void write(const QString &text) {
         QFile out(qEnvironmentVariable("FLORASTA_PROBE_OUT"));
         if (out.open(QIODevice::Append))
@@ -166,6 +217,8 @@ private:
     bool m_answerYes = false;
     int m_recordTabs = -1; // Tab presses left in the record window; -1 when it is not worked
     bool m_recordOpened = false;
+    int m_queryTicks = -1; // ticks spent in the query builder; -1 when it is not worked
+    QPointer<QWidget> m_query;
     QString m_recordText;
     QMessageBox::StandardButton m_answer = QMessageBox::NoButton;
 };
