@@ -86,8 +86,10 @@ void TMain1::Change1Click() {
 void TMain1::Newdatabase1Click() {
     if (platform::dialogs().ask(
             this, QStringLiteral("Confirm"), QStringLiteral("Sure?? All data will be cleared!!!"),
-            int(platform::Dialogs::Button::Yes) | int(platform::Dialogs::Button::No)) !=
-        platform::Dialogs::Button::Yes)
+            int(platform::Dialogs::Button::Yes) | int(platform::Dialogs::Button::No),
+            platform::Dialogs::Icon::Question,
+            // Enter must not empty the atlas: emptying takes a deliberate Yes.
+            platform::Dialogs::Button::No) != platform::Dialogs::Button::Yes)
         return;
     // A record being edited is posted first, so the copy holds it too.
     if (!records::settlePendingEdit(m_context.dataModule().Florasta(), this,

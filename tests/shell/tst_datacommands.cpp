@@ -163,6 +163,7 @@ private slots:
         QCOMPARE(dialogs.shown[0].title, QStringLiteral("Confirm"));
         QCOMPARE(dialogs.shown[0].text, QStringLiteral("Sure?? All data will be cleared!!!"));
         QCOMPARE(dialogs.shown[0].icon, Dialogs::Icon::Question);
+        QCOMPARE(dialogs.shown[0].defaultButton, Dialogs::Button::No);
 
         QCOMPARE(recordCount(module.Florasta()), emptied ? 0 : records);
         QCOMPARE(module.Florasta().fieldCount(), 24); // the table and its structure stay

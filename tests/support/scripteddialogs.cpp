@@ -7,8 +7,8 @@ void ScriptedDialogs::message(QWidget *, const QString &title, const QString &te
 }
 
 Dialogs::Button ScriptedDialogs::ask(QWidget *, const QString &title, const QString &text,
-                                     int buttons, Icon icon) {
-    shown.append({QStringLiteral("ask"), title, text, icon, {}});
+                                     int buttons, Icon icon, Button defaultButton) {
+    shown.append({QStringLiteral("ask"), title, text, icon, {}, defaultButton});
     if (!answers.isEmpty())
         return answers.dequeue();
     return (buttons & int(Button::Cancel)) ? Button::Cancel : Button::No;

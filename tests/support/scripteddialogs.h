@@ -19,6 +19,7 @@ public:
         QString text;
         Icon icon = Icon::None;
         FileDialogRequest request;
+        Button defaultButton = Button::None; // of a question
     };
 
     ScriptedDialogs() { installDialogs(this); }
@@ -31,8 +32,8 @@ public:
     QList<Shown> shown;
 
     void message(QWidget *, const QString &title, const QString &text, Icon icon) override;
-    Button ask(QWidget *, const QString &title, const QString &text, int buttons,
-               Icon icon) override;
+    Button ask(QWidget *, const QString &title, const QString &text, int buttons, Icon icon,
+               Button defaultButton) override;
     QString openFile(QWidget *, const FileDialogRequest &request) override;
     QString saveFile(QWidget *, const FileDialogRequest &request) override;
     QString directory(QWidget *, const QString &title, const QString &start) override;

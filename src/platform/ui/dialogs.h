@@ -33,8 +33,9 @@ public:
 
     virtual void message(QWidget *parent, const QString &title, const QString &text, Icon icon) = 0;
     // `buttons` is an OR of Button values; returns the one pressed (Cancel/No when closed).
+    // `defaultButton` is the one Enter presses (the toolkit's choice when None).
     virtual Button ask(QWidget *parent, const QString &title, const QString &text, int buttons,
-                       Icon icon = Icon::Question) = 0;
+                       Icon icon = Icon::Question, Button defaultButton = Button::None) = 0;
     // Empty when cancelled.
     virtual QString openFile(QWidget *parent, const FileDialogRequest &request) = 0;
     virtual QString saveFile(QWidget *parent, const FileDialogRequest &request) = 0;

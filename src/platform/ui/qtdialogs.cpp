@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace florasta::platform {
 
@@ -49,16 +50,20 @@ void QtDialogs::message(QWidget *parent, const QString &title, const QString &te
 }
 
 Dialogs::Button QtDialogs::ask(QWidget *parent, const QString &title, const QString &text,
-                               int buttons, Icon icon) {
+                               int buttons, Icon icon, Button defaultButton) {
     QMessageBox box(toQt(icon), title, text, QMessageBox::NoButton, parent);
     const std::pair<Button, QMessageBox::StandardButton> map[] = {
         {Button::Yes, QMessageBox::Yes},         {Button::No, QMessageBox::No},
         {Button::Ok, QMessageBox::Ok},           {Button::Save, QMessageBox::Save},
         {Button::Discard, QMessageBox::Discard}, {Button::Cancel, QMessageBox::Cancel},
     };
-    for (const auto &[ours, theirs] : map)
-        if (buttons & int(ours))
-            box.addButton(theirs);
+    for (const auto &[ours, theirs] : map) {
+        if (!(buttons & int(ours)))
+            continue;
+        QPushButton *button = box.addButton(theirs);
+        if (ours == defaultButton)
+            box.setDefaultButton(button);
+    }
     const auto pressed = QMessageBox::StandardButton(box.exec());
     for (const auto &[ours, theirs] : map)
         if (pressed == theirs)

@@ -8,8 +8,8 @@ namespace florasta::platform {
 class QtDialogs : public Dialogs {
 public:
     void message(QWidget *parent, const QString &title, const QString &text, Icon icon) override;
-    Button ask(QWidget *parent, const QString &title, const QString &text, int buttons,
-               Icon icon) override;
+    Button ask(QWidget *parent, const QString &title, const QString &text, int buttons, Icon icon,
+               Button defaultButton) override;
     QString openFile(QWidget *parent, const FileDialogRequest &request) override;
     QString saveFile(QWidget *parent, const FileDialogRequest &request) override;
     QString directory(QWidget *parent, const QString &title, const QString &start) override;
