@@ -7,6 +7,7 @@
 #include "platform/error.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorreport.h"
+#include "platform/ui/handlerguard.h"
 #include "records/plantlistchoice.h"
 
 #include <QListView>
@@ -35,7 +36,9 @@ ResultList::ResultList(app::ProgramContext &context, QListView *list, QWidget *w
     , m_window(window)
     , Query2(context.session()) {
     m_list->setModel(m_names);
-    records::followPlantChoice(m_list, [this] { openChosenPlant(); });
+    // Reached from a click or a key event: nothing may escape into Qt.
+    records::followPlantChoice(
+        m_list, [this] { platform::guarded(m_window, [this] { openChosenPlant(); }); });
 }
 
 ResultList::~ResultList() {

@@ -228,8 +228,9 @@ void TPollen::ListBox10Click() {
 }
 
 void TPollen::DBComboBox1Enter() {
+    // Entering a box reads its criteria file, which can fail; the focus event must not see it.
     if (auto *box = qobject_cast<QComboBox *>(sender()))
-        m_criteria->boxEnter(box, m_context.values().countryCode);
+        platform::guarded(this, [&] { m_criteria->boxEnter(box, m_context.values().countryCode); });
 }
 
 void TPollen::DBComboBox1Exit() {
