@@ -1,4 +1,5 @@
 #include "atlasoperations.h"
+#include "lang/addedtexts.h"
 
 #include "atlasbackup.h"
 #include "programcontext.h"
@@ -59,8 +60,8 @@ void AtlasOperations::moveTo(const QString &dataDir, const QString &previous) {
         try {
             pointAt(previous);
         } catch (const Error &back) {
-            throw Error(QStringLiteral("%1\n\nGoing back to %2 failed too: %3")
-                            .arg(error.message(), previous, back.message()));
+            throw Error(error.message() + QStringLiteral("\n\n") +
+                        lang::text(lang::Added::GoingBackFailedToo).arg(previous, back.message()));
         }
         throw;
     }

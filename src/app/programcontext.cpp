@@ -1,18 +1,22 @@
 #include "programcontext.h"
 
 #include "data/datamodule.h"
+#include "lang/addedtexts.h"
 #include "platform/error.h"
 
 namespace florasta::app {
 
 ProgramContext::ProgramContext(engine::Session &session, QObject *parent)
     : QObject(parent)
-    , m_session(session) {}
+    , m_session(session) {
+    lang::putInForce(m_table);
+}
 
 ProgramContext::~ProgramContext() = default;
 
 void ProgramContext::setLanguageTable(lang::LanguageTable table) {
     m_table = std::move(table);
+    lang::putInForce(m_table);
     emit languageChanged();
 }
 

@@ -1,4 +1,5 @@
 #include "dbnavigator.h"
+#include "lang/addedtexts.h"
 
 #include "engine/table.h"
 #include "platform/ui/dialogs.h"
@@ -126,7 +127,8 @@ void DBNavigator::act(Button which) {
             break;
         case Delete:
             if (platform::dialogs().ask(
-                    window(), QStringLiteral("Confirm"), QStringLiteral("Delete record?"),
+                    window(), lang::text(lang::Added::ConfirmTitle),
+                    lang::text(lang::Added::DeleteRecordQuestion),
                     int(platform::Dialogs::Button::Ok) | int(platform::Dialogs::Button::Cancel),
                     platform::Dialogs::Icon::Question) == platform::Dialogs::Button::Ok)
                 t->deleteRecord();

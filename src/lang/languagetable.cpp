@@ -14,7 +14,8 @@ namespace florasta::lang {
 
 namespace {
 
-const QStringList &builtinRows() {
+// Every row of the English file: the table's own rows, then the rows of the texts added after it.
+const QStringList &englishRows() {
     static const QStringList rows = [] {
         initBuiltinLanguageResource();
         QFile file(QStringLiteral(":/florasta/lang/Wlang32.44"));
@@ -31,7 +32,7 @@ LanguageTable::LanguageTable(QStringList rows)
     : m_rows(std::move(rows)) {}
 
 LanguageTable LanguageTable::builtin() {
-    return LanguageTable(builtinRows());
+    return LanguageTable(englishRows().mid(0, BuiltinRowCount));
 }
 
 void LanguageTable::loadFromFile(const QString &path) {
@@ -45,7 +46,7 @@ QString LanguageTable::row(int n) const {
         return {};
     if (n < m_rows.size())
         return m_rows.at(n);
-    const QStringList &fallback = builtinRows();
+    const QStringList &fallback = englishRows();
     return n < fallback.size() ? fallback.at(n) : QString();
 }
 

@@ -11,6 +11,8 @@ class LanguageTable {
 public:
     // Rows in the built-in English table, the layout every language file follows.
     static constexpr int BuiltinRowCount = 534;
+    // Rows in the shipped language files: the table's rows, then one per added text (Added).
+    static constexpr int ShippedRowCount = 551;
 
     // An empty table: every row reads as the built-in text.
     LanguageTable() = default;
@@ -25,8 +27,9 @@ public:
     void loadFromFile(const QString &path);
 
     // The text of row n, exactly as stored. A row past the end of a short language file reads as
-    // the built-in English text of that row, so no control goes blank when a translator has not
-    // caught up; a row outside the built-in table (or negative) reads as empty text.
+    // the English text of that row (the built-in table's, or an added text's), so no control goes
+    // blank when a translator has not caught up; a row outside the shipped English file (or
+    // negative) reads as empty text.
     QString row(int n) const;
 
     int size() const { return int(m_rows.size()); }

@@ -1,4 +1,5 @@
 #include "queryfilecommands.h"
+#include "lang/addedtexts.h"
 
 #include "queryfile.h"
 
@@ -31,7 +32,8 @@ QString QueryFileCommands::chooseFile(const QString &title, const QString &accep
 
 void QueryFileCommands::save(const QStringList &statement) {
     // A text of our own: the open-file dialog would otherwise offer "Open" for saving.
-    const QString path = chooseFile(QStringLiteral("Save sql"), QStringLiteral("Save"));
+    const QString path =
+        chooseFile(QStringLiteral("Save sql"), lang::text(lang::Added::SaveButton));
     if (!path.isEmpty())
         saveQueryFile(path, statement);
 }

@@ -1,4 +1,5 @@
 #include "criterialists.h"
+#include "lang/addedtexts.h"
 
 #include "criteriafiles.h"
 
@@ -74,9 +75,9 @@ bool CriteriaLists::boxExit(QComboBox *box, const QString &offerText, QWidget *p
     for (int i = 0; i < box->count(); ++i)
         if (box->itemText(i).compare(text, Qt::CaseInsensitive) == 0)
             return false;
-    const auto answer = platform::dialogs().ask(parent, QStringLiteral("Confirm"), offerText,
-                                                int(platform::Dialogs::Button::Yes) |
-                                                    int(platform::Dialogs::Button::No));
+    const auto answer = platform::dialogs().ask(
+        parent, lang::text(lang::Added::ConfirmTitle), offerText,
+        int(platform::Dialogs::Button::Yes) | int(platform::Dialogs::Button::No));
     if (answer != platform::Dialogs::Button::Yes)
         return false;
     if (!platform::isAnsiRepresentable(text))

@@ -1,4 +1,5 @@
 #include "pendingedit.h"
+#include "lang/addedtexts.h"
 
 #include "engine/field.h"
 #include "engine/table.h"
@@ -23,10 +24,8 @@ bool askAboutPendingEdit(engine::Table &table, const QString &name, QWidget *par
     if (!table.isEditing())
         return true;
     using Dialogs = platform::Dialogs;
-    const QString text =
-        name.isEmpty()
-            ? QStringLiteral("Save your changes to the new record before the program ends?")
-            : QStringLiteral("Save your changes to %1 before the program ends?").arg(name);
+    const QString text = name.isEmpty() ? lang::text(lang::Added::SaveNewRecordBeforeEnd)
+                                        : lang::text(lang::Added::SaveChangesBeforeEnd).arg(name);
     switch (platform::dialogs().ask(parent, platform::applicationTitle(), text,
                                     int(Dialogs::Button::Save) | int(Dialogs::Button::Discard) |
                                         int(Dialogs::Button::Cancel),
@@ -54,10 +53,10 @@ bool settlePendingEdit(engine::Table &table, QWidget *parent, const QString &goO
     using Dialogs = platform::Dialogs;
     const Dialogs::Button answer = platform::dialogs().ask(
         parent, platform::applicationTitle(),
-        // Added text, not in the language files yet.
-        QStringLiteral("The record you were editing cannot be saved:\n%1\n\n"
-                       "Press OK to discard your change and %2, or Cancel to go back.")
-            .arg(platform::withFullStop(reason), goOn),
+        lang::text(lang::Added::RecordCannotBeSaved) + u'\n' + platform::withFullStop(reason) +
+            QStringLiteral("\n\n") +
+            lang::text(lang::Added::DiscardOrGoBack)
+                .arg(goOn.isEmpty() ? lang::text(lang::Added::GoOnQuit) : goOn),
         int(Dialogs::Button::Ok) | int(Dialogs::Button::Cancel), Dialogs::Icon::Warning);
     if (answer != Dialogs::Button::Ok)
         return false;

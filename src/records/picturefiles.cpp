@@ -1,4 +1,5 @@
 #include "picturefiles.h"
+#include "lang/addedtexts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -68,7 +69,7 @@ platform::FileDialogRequest openPictureRequest(const QString &picturePath) {
 platform::FileDialogRequest savePictureRequest() {
     platform::FileDialogRequest request;
     // A text of our own, as the open dialog has its "Open Picture".
-    request.title = QStringLiteral("Save picture");
+    request.title = lang::text(lang::Added::SavePictureTitle);
     request.defaultSuffix = QStringLiteral("bmp");
     const QStringList writable = offeredSuffixes(QImageWriter::supportedImageFormats());
     QString filter = picturesEntry(writable) + QStringLiteral("|Bitmaps (*.bmp)|*.bmp");

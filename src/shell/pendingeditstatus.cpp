@@ -1,4 +1,5 @@
 #include "pendingeditstatus.h"
+#include "lang/addedtexts.h"
 
 #include "engine/table.h"
 #include "records/pendingedit.h"
@@ -15,8 +16,8 @@ QString PendingEditStatus::text() const {
     if (!t || !t->isEditing())
         return {};
     const QString name = records::pendingEditName(*t, m_plantField());
-    return name.isEmpty() ? QStringLiteral("Unsaved changes to a new record")
-                          : QStringLiteral("Unsaved changes to %1").arg(name);
+    return name.isEmpty() ? lang::text(lang::Added::UnsavedChangesToNewRecord)
+                          : lang::text(lang::Added::UnsavedChangesTo).arg(name);
 }
 
 void PendingEditStatus::update() {

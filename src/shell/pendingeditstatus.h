@@ -20,12 +20,13 @@ public:
 
     // The text for the table's present state.
     QString text() const;
+    // Shows the text again when it changed: the table's state, or the language in force.
+    void update();
 
 private:
     void activeChanged() override { update(); }
     void stateChanged() override { update(); }
     void recordChanged(engine::Field *) override { update(); }
-    void update();
 
     std::function<void(const QString &)> m_show;
     std::function<QString()> m_plantField;

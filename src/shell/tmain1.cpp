@@ -77,6 +77,8 @@ TMain1::TMain1(app::ProgramContext &context, QWidget *parent)
         platform::guarded(this, [this] {
             fillLanguageRows();
             Assign_lang();
+            if (m_pendingEdit)
+                m_pendingEdit->update();
         });
     });
 

@@ -1,3 +1,4 @@
+#include "lang/addedtexts.h"
 #include "tmain1.h"
 
 #include "taboutbox.h"
@@ -70,7 +71,7 @@ void TMain1::Change1Click() {
         // Closing the table for the new folder would discard a record left in edit state.
         if (m_context.hasDataModule() &&
             !records::settlePendingEdit(m_context.dataModule().Florasta(), this,
-                                        QStringLiteral("change the data folder")))
+                                        lang::text(lang::Added::GoOnChangeDataFolder)))
             return;
         const QFileInfo file(chosen);
         OpenDialog1.fileName = file.fileName();
@@ -93,19 +94,16 @@ void TMain1::Newdatabase1Click() {
         return;
     // A record being edited is posted first, so the copy holds it too.
     if (!records::settlePendingEdit(m_context.dataModule().Florasta(), this,
-                                    QStringLiteral("empty the atlas")))
+                                    lang::text(lang::Added::GoOnEmptyAtlas)))
         return;
     const app::AtlasOperations::Emptied emptied = app::AtlasOperations(m_context).emptyAtlas();
-    // Added texts, not in the language files yet: where to get the records back.
+    // Where to get the records back.
     const QString backup = QDir::toNativeSeparators(emptied.backup);
-    QString text =
-        QStringLiteral("The atlas is empty now. A copy of it as it was is kept in %1.").arg(backup);
+    QString text = lang::text(lang::Added::AtlasEmptiedBackup).arg(backup);
     if (!emptied.copied) {
         text = QFileInfo::exists(emptied.backup)
-                   ? QStringLiteral("The atlas held no record. The copy made before, %1, is kept "
-                                    "as it was.")
-                         .arg(backup)
-                   : QStringLiteral("The atlas held no record.");
+                   ? lang::text(lang::Added::AtlasHeldNoRecordBackupKept).arg(backup)
+                   : lang::text(lang::Added::AtlasHeldNoRecord);
     }
     platform::dialogs().message(this, platform::applicationTitle(), text,
                                 platform::Dialogs::Icon::Information);

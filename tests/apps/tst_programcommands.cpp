@@ -1,5 +1,6 @@
 #include "engine/session.h"
 #include "engine/table.h"
+#include "lang/addedtexts.h"
 #include "platform/ansitext.h"
 #include "support/files.h"
 #include "support/storedsettings.h"
@@ -63,10 +64,10 @@ private slots:
         runFloraview(QStringLiteral("dump:before;language:Dansk;dump:after;empty;quit"));
         QStringList other;
         auto dumps = readDumps(m_out, other);
-        // The one box besides the confirmation: where the records went.
-        QCOMPARE(other, QStringList{QStringLiteral("message: The atlas is empty now. A copy of it "
-                                                   "as it was is kept in %1.bak.")
-                                        .arg(m_atlas)});
+        // The one box besides the confirmation: where the records went, in the language chosen.
+        QCOMPARE(other, QStringList{QStringLiteral("message: ") +
+                                    danish.at(int(lang::Added::AtlasEmptiedBackup))
+                                        .arg(m_atlas + QStringLiteral(".bak"))});
         QCOMPARE(dumps[QStringLiteral("before")][QStringLiteral("File1")], QStringLiteral("File"));
         QCOMPARE(dumps[QStringLiteral("after")][QStringLiteral("File1")], danish.at(2));
         QCOMPARE(dumps[QStringLiteral("after")][QStringLiteral("Config1")], danish.at(74));
@@ -139,6 +140,15 @@ private slots:
         readDumps(m_out, other);
         QCOMPARE(other,
                  (QStringList{QStringLiteral("list=shown"), QStringLiteral("dropdown=shown")}));
+    }
+
+    // Help asked for in the modal record window takes the user's clicks.
+    void helpFromTheRecordWindowTakesClicks() {
+        runFloraview(QStringLiteral("help;quit"));
+        QStringList other;
+        readDumps(m_out, other);
+        QCOMPARE(other,
+                 (QStringList{QStringLiteral("help=shown"), QStringLiteral("helpclicks=1")}));
     }
 
 private:

@@ -1,12 +1,15 @@
+#include "lang/addedtexts.h"
 #include "lang/languagetable.h"
 #include "platform/ansitext.h"
 #include "support/files.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+using florasta::lang::Added;
 using florasta::lang::LanguageTable;
 using florasta::support::writeFile;
 
@@ -113,6 +116,8 @@ private slots:
     void builtinHoldsTheMasterRows_data();
     void builtinHoldsTheMasterRows();
     void danishFileKeepsTheRowLayout();
+    void addedTextsAreTranslated();
+    void addedTextsFollowTheTableInForce();
     void danishTextsSurviveTheCodePage_data();
     void danishTextsSurviveTheCodePage();
     void committedFilesUseCrLf_data();
@@ -143,7 +148,7 @@ void tst_LanguageTable::builtinHoldsTheMasterRows() {
 void tst_LanguageTable::danishFileKeepsTheRowLayout() {
     LanguageTable danish;
     danish.loadFromFile(SourceDir + "/Wlang32.45");
-    QCOMPARE(danish.size(), LanguageTable::BuiltinRowCount);
+    QCOMPARE(danish.size(), LanguageTable::ShippedRowCount);
     QCOMPARE(danish.row(0), QStringLiteral("Dansk"));
 
     // A row slipped by one would put every later text under the wrong control: the placeholder
@@ -158,6 +163,39 @@ void tst_LanguageTable::danishFileKeepsTheRowLayout() {
         else
             QCOMPARE(danish.row(n), english.row(n));
     }
+}
+
+void tst_LanguageTable::addedTextsAreTranslated() {
+    // A translation that drops or adds a %n would put a path or a reason in the wrong place.
+    LanguageTable danish;
+    danish.loadFromFile(SourceDir + "/Wlang32.45");
+    const LanguageTable english = LanguageTable::builtin();
+    const QRegularExpression placeholder(QStringLiteral("%[0-9]"));
+    for (int n = LanguageTable::BuiltinRowCount; n < LanguageTable::ShippedRowCount; ++n) {
+        const QString row = QString::number(n);
+        QVERIFY2(!danish.row(n).trimmed().isEmpty(), qPrintable(row));
+        QVERIFY2(danish.row(n) != english.row(n), qPrintable(row));
+        QStringList inEnglish, inDanish;
+        for (const auto &m : placeholder.globalMatch(english.row(n)))
+            inEnglish << m.captured();
+        for (const auto &m : placeholder.globalMatch(danish.row(n)))
+            inDanish << m.captured();
+        inEnglish.sort();
+        inDanish.sort();
+        QVERIFY2(inEnglish == inDanish, qPrintable(row));
+    }
+}
+
+void tst_LanguageTable::addedTextsFollowTheTableInForce() {
+    LanguageTable danish;
+    danish.loadFromFile(SourceDir + "/Wlang32.45");
+    florasta::lang::putInForce(danish);
+    QCOMPARE(florasta::lang::text(Added::SaveButton), QStringLiteral("Gem"));
+    // A language file from before the added texts: its own rows, English for the rest.
+    florasta::lang::putInForce(LanguageTable({QStringLiteral("Dansk")}));
+    QCOMPARE(florasta::lang::text(Added::SaveButton), QStringLiteral("Save"));
+    florasta::lang::putInForce(LanguageTable::builtin());
+    QCOMPARE(florasta::lang::text(Added::ConfirmTitle), QStringLiteral("Confirm"));
 }
 
 void tst_LanguageTable::danishTextsSurviveTheCodePage_data() {
@@ -190,9 +228,9 @@ void tst_LanguageTable::committedFilesUseCrLf() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     QVERIFY(bytes.endsWith("\r\n"));
-    QCOMPARE(bytes.count("\r\n"), LanguageTable::BuiltinRowCount);
-    QCOMPARE(bytes.count('\n'), LanguageTable::BuiltinRowCount);
-    QCOMPARE(bytes.count('\r'), LanguageTable::BuiltinRowCount);
+    QCOMPARE(bytes.count("\r\n"), LanguageTable::ShippedRowCount);
+    QCOMPARE(bytes.count('\n'), LanguageTable::ShippedRowCount);
+    QCOMPARE(bytes.count('\r'), LanguageTable::ShippedRowCount);
     QVERIFY(!bytes.contains('\0'));
 }
 
@@ -261,7 +299,12 @@ void tst_LanguageTable::rowBeyondTheEnd_data() {
     QTest::addRow("read row past the end") << shortFile << 4 << QStringLiteral("Exit");
     QTest::addRow("highest read row")
         << shortFile << 427 << QStringLiteral("What to show in Listbox");
-    QTest::addRow("past the built-in table") << shortFile << 534 << QString();
+    QTest::addRow("added text, English")
+        << shortFile << int(Added::UnsavedChangesTo) << QStringLiteral("Unsaved changes to %1");
+    QTest::addRow("last added text")
+        << shortFile << LanguageTable::ShippedRowCount - 1 << QStringLiteral("Save");
+    QTest::addRow("past the shipped rows")
+        << shortFile << LanguageTable::ShippedRowCount << QString();
     QTest::addRow("far past") << shortFile << 100000 << QString();
     QTest::addRow("negative") << shortFile << -1 << QString();
     QTest::addRow("empty table") << QStringList{} << 2 << QStringLiteral("File");

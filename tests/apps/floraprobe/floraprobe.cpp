@@ -11,10 +11,14 @@
 //   dropdown          opens the query builder, shows the shape field's criteria list as a keyboard
 //                     user does (Enter in the field), sends Alt+Down to the list, writes "list="
 //                     and "dropdown=" (shown or hidden) a few ticks later, then closes the window
+//   help              opens the record window, presses Alt+H there as a user would, then clicks
+//                     into the help window through the window system and writes "help=" (shown
+//                     or missing) and "helpclicks=<n>" (presses that reached it), then closes both
 //   answer:<button>   from now on answers a question that offers <button> (save, discard) with it
 //   quit              closes the main window
 // FLORASTA_PROBE_OUT: the file the dumps, and any unexpected message box, are appended to.
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -26,6 +30,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -79,6 +84,10 @@ private:
                 m_recordOpened = false;
                 trigger(main, "Edit1"); // returns when the window has closed
                 m_recordTabs = -1;
+            } else if (step == QLatin1String("help")) {
+                m_helpTicks = 0;
+                trigger(main, "Edit1"); // returns when the window has closed
+                m_helpTicks = -1;
             } else if (step == QLatin1String("dropdown")) {
                 m_queryTicks = 0;
                 trigger(main, "Search1"); // returns when the window has closed
@@ -129,6 +138,8 @@ private:
             workRecordWindow();
         if (m_queryTicks >= 0)
             workQueryBuilder();
+        if (m_helpTicks >= 0)
+            workHelp();
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
@@ -208,6 +219,53 @@ private:
         }
     }
 
+    // One step a tick: Alt+H in the record window, then a click into the help window, both sent
+    // through the window system, where a window that a modal one blocks drops them.
+    void workHelp() {
+        QWidget *window = QApplication::activeModalWidget();
+        if (!window || window->objectName() != QLatin1String("Pollen") || !window->isVisible())
+            return;
+        const int tick = m_helpTicks++;
+        if (tick == 0) {
+            if (!window->isActiveWindow()) {
+                m_helpTicks = 0;
+                return;
+            }
+            QTest::keyClick(window->windowHandle(), Qt::Key_H, Qt::AltModifier);
+            return;
+        }
+        QWidget *help = nullptr;
+        for (QWidget *w : QApplication::allWidgets())
+            if (w->objectName() == QLatin1String("HelpWindow") && w->isVisible())
+                help = w;
+        if (!help && tick < 40)
+            return;
+        write(QStringLiteral("help=%1\n")
+                  .arg(help ? QStringLiteral("shown") : QStringLiteral("missing")));
+        if (help) {
+            auto *view = qobject_cast<QAbstractScrollArea *>(help);
+            QWidget *target = view ? view->viewport() : help;
+            PressCounter presses;
+            target->installEventFilter(&presses);
+            QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {},
+                              target->mapTo(help, QPoint(10, 10)));
+            target->removeEventFilter(&presses);
+            write(QStringLiteral("helpclicks=%1\n").arg(presses.count));
+            help->close();
+        }
+        m_helpTicks = -1;
+        window->close();
+    }
+
+    struct PressCounter : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override {
+            if (event->type() == QEvent::MouseButtonPress)
+                ++count;
+            return false;
+        }
+    };
+
     static void write(const QString &text) {
         QFile out(qEnvironmentVariable("FLORASTA_PROBE_OUT"));
         if (out.open(QIODevice::Append))
@@ -218,6 +276,7 @@ private:
     int m_recordTabs = -1; // Tab presses left in the record window; -1 when it is not worked
     bool m_recordOpened = false;
     int m_queryTicks = -1; // ticks spent in the query builder; -1 when it is not worked
+    int m_helpTicks = -1;  // ticks spent on help from the record window; -1 when not worked
     QPointer<QWidget> m_query;
     QString m_recordText;
     QMessageBox::StandardButton m_answer = QMessageBox::NoButton;

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+namespace florasta::lang {
+
+class LanguageTable;
+
+// Texts the program shows beyond the 534 rows every language file has: each has a row after
+// them in the shipped language files, and a file that lacks it reads the English text.
+enum class Added : int {
+    ConfirmTitle = 534,
+    DeleteRecordQuestion,
+    UnsavedChangesTo,
+    UnsavedChangesToNewRecord,
+    SaveChangesBeforeEnd,
+    SaveNewRecordBeforeEnd,
+    RecordCannotBeSaved,
+    DiscardOrGoBack,
+    GoOnQuit,
+    GoOnChangeDataFolder,
+    GoOnEmptyAtlas,
+    AtlasEmptiedBackup,
+    AtlasHeldNoRecordBackupKept,
+    AtlasHeldNoRecord,
+    GoingBackFailedToo,
+    SavePictureTitle,
+    SaveButton,
+};
+
+// The text of `row` in the language table in force. Code far from any window (a navigator's
+// question, a message raised deep in a command) has no program context to ask, so the context
+// puts every table it takes in force here as well. Safe to call from any thread.
+QString text(Added row);
+void putInForce(const LanguageTable &table);
+
+} // namespace florasta::lang
