@@ -1,5 +1,6 @@
 # florasta_runtime_files(<target> DESTINATION <dir below the runtime dir, or .> FILES <files...>)
-# Copies files the programs read at run time beside them, again whenever a source changes.
+# Copies files the programs read at run time beside them, again whenever a source changes, and
+# installs them in the same place below share/florasta.
 function(florasta_runtime_files target)
     cmake_parse_arguments(ARG "" "DESTINATION" "FILES" ${ARGN})
     set(dir ${FLORASTA_RUNTIME_DIR}/${ARG_DESTINATION})
@@ -16,4 +17,5 @@ function(florasta_runtime_files target)
         list(APPEND outputs ${output})
     endforeach()
     add_custom_target(${target} ALL DEPENDS ${outputs})
+    install(FILES ${ARG_FILES} DESTINATION ${FLORASTA_INSTALL_DATADIR}/${ARG_DESTINATION})
 endfunction()

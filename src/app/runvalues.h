@@ -8,13 +8,15 @@ namespace florasta::app {
 // window set them; only the commands that own a value change it.
 struct RunValues {
     QString programDir;        // the program's directory, ending with "/"
+    QString resourceDir;       // the shipped read-only files, ending with "/" (see Locations)
+    QString userDir;           // the files the user writes, ending with "/" (see Locations)
     QString version;           // "2.0"
     QString systemCountryCode; // from the system's locale, "44" when unknown
     QString countryCode;       // one to three characters naming the language in force
     QString picturePath;       // where the record window's picture dialogs start
     QString plantField;        // the column that names a plant in lists, at most 10 characters
     QString dataDir;           // the directory that holds Floratab.db
-    QString helpFile;          // program directory + "help/pollen.hlp"
+    QString helpFile;          // resource directory + "help/pollen.hlp"
 };
 
 } // namespace florasta::app

@@ -4,12 +4,12 @@
 
 namespace florasta::query {
 
-void loadCriteriaCombos(const records::CriteriaBoxes &combos, const QString &programDir,
-                        const QString &countryCode) {
+void loadCriteriaCombos(const records::CriteriaBoxes &combos,
+                        const records::CriteriaFolders &folders, const QString &countryCode) {
     for (const records::CriteriaBox &combo : combos)
         combo.box->clear();
     records::setBuiltinItems(combos);
-    records::loadCriteriaLists(combos, programDir, countryCode);
+    records::loadCriteriaLists(combos, folders, countryCode);
     for (const records::CriteriaBox &combo : combos)
         combo.box->setCurrentIndex(-1);
 }

@@ -6,11 +6,11 @@
 
 namespace florasta::query {
 
-platform::FileDialogRequest queryFileRequest(const QString &title, const QString &programDir,
+platform::FileDialogRequest queryFileRequest(const QString &title, const QString &userDir,
                                              const QString &lastFile) {
     platform::FileDialogRequest request;
     request.title = title;
-    request.directory = programDir + QStringLiteral("sql");
+    request.directory = userDir + QStringLiteral("sql");
     request.fileName = lastFile;
     request.filter = QStringLiteral("Query files SQL(*.SQL)|*.SQL");
     request.defaultSuffix = QStringLiteral("SQL");

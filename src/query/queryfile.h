@@ -11,7 +11,7 @@ namespace florasta::query {
 // takes CR, LF or CR LF. They are kept in the folder "sql" beside the program.
 
 // What the one file dialog of Save and Load shows; `lastFile` is offered again.
-platform::FileDialogRequest queryFileRequest(const QString &title, const QString &programDir,
+platform::FileDialogRequest queryFileRequest(const QString &title, const QString &userDir,
                                              const QString &lastFile);
 // A chosen name without an extension gets ".SQL", as the dialog's default extension promises.
 QString withQueryExtension(const QString &path);

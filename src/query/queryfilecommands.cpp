@@ -16,13 +16,13 @@
 
 namespace florasta::query {
 
-QueryFileCommands::QueryFileCommands(QWidget *window, QString programDir)
+QueryFileCommands::QueryFileCommands(QWidget *window, QString userDir)
     : m_window(window)
-    , m_programDir(std::move(programDir)) {}
+    , m_userDir(std::move(userDir)) {}
 
 QString QueryFileCommands::chooseFile(const QString &title, const QString &acceptLabel) {
     // Both commands choose with the open-file dialog, which asks nothing about an existing file.
-    auto request = queryFileRequest(title, m_programDir, m_lastFile);
+    auto request = queryFileRequest(title, m_userDir, m_lastFile);
     request.acceptLabel = acceptLabel;
     const QString chosen = withQueryExtension(platform::dialogs().openFile(m_window, request));
     if (!chosen.isEmpty())

@@ -15,8 +15,8 @@ namespace florasta::query {
 // for its handler to report.
 class QueryFileCommands {
 public:
-    // `window` owns the dialogs; query files are offered in the folder beside `programDir`.
-    QueryFileCommands(QWidget *window, QString programDir);
+    // `window` owns the dialogs; query files are offered in `userDir` + "sql" (see Locations).
+    QueryFileCommands(QWidget *window, QString userDir);
 
     void save(const QStringList &statement);
     // The lines of the chosen file; nothing when the user chose none. A file that cannot be
@@ -30,7 +30,7 @@ private:
     QString chooseFile(const QString &title, const QString &acceptLabel = {});
 
     QWidget *m_window;
-    QString m_programDir;
+    QString m_userDir;
     QString m_lastFile;
 };
 

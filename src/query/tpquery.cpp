@@ -31,7 +31,7 @@ TPQuery::TPQuery(app::ProgramContext &context, QWidget *parent)
     , m_context(context)
     , m_state(QueryBuilderState::of(context))
     , m_composer(m_state.composition)
-    , m_files(std::make_unique<QueryFileCommands>(this, context.values().programDir)) {
+    , m_files(std::make_unique<QueryFileCommands>(this, context.values().userDir)) {
     setObjectName(QStringLiteral("PQuery"));
     setWindowTitle(QStringLiteral("Query Builder"));
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -81,8 +81,10 @@ void TPQuery::FormCreate() {
 }
 
 void TPQuery::loadCriteriaLists() {
-    loadCriteriaCombos(m_fields->criteriaBoxes(), m_context.values().programDir,
-                       m_context.values().countryCode);
+    loadCriteriaCombos(
+        m_fields->criteriaBoxes(),
+        records::CriteriaFolders{m_context.values().userDir, m_context.values().resourceDir},
+        m_context.values().countryCode);
 }
 
 void TPQuery::prepareOpening() {

@@ -3,14 +3,31 @@
 #include "data/characteristics.h"
 #include "platform/ansitext.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace florasta::records {
 
-QString criteriaFilePath(const QString &programDir, const data::Characteristic &characteristic,
+QString criteriaFilePath(const QString &folder, const data::Characteristic &characteristic,
                          const QString &countryCode) {
-    return programDir + QStringLiteral("criteria/") + QLatin1String(characteristic.stem) +
-           countryCode + QStringLiteral(".txt");
+    return folder + QStringLiteral("criteria/") + QLatin1String(characteristic.stem) + countryCode +
+           QStringLiteral(".txt");
+}
+
+QString CriteriaFolders::fileToRead(const data::Characteristic &characteristic,
+                                    const QString &countryCode) const {
+    const QString own = criteriaFilePath(user, characteristic, countryCode);
+    return user == shipped || QFileInfo::exists(own)
+               ? own
+               : criteriaFilePath(shipped, characteristic, countryCode);
+}
+
+QString CriteriaFolders::fileToWrite(const data::Characteristic &characteristic,
+                                     const QString &countryCode) const {
+    if (user != shipped)
+        QDir().mkpath(user + QStringLiteral("criteria"));
+    return criteriaFilePath(user, characteristic, countryCode);
 }
 
 std::optional<QStringList> readCriteriaFile(const QString &path) {

@@ -11,10 +11,25 @@ struct Characteristic;
 
 namespace florasta::records {
 
-// programDir (ending with "/") + "criteria/" + stem + countryCode + ".txt". The criteria folder
-// is never created by the program.
-QString criteriaFilePath(const QString &programDir, const data::Characteristic &characteristic,
+// folder (ending with "/") + "criteria/" + stem + countryCode + ".txt".
+QString criteriaFilePath(const QString &folder, const data::Characteristic &characteristic,
                          const QString &countryCode);
+
+// Where the criteria lists lie: the lists the program ships, and the user's own. Built, both are
+// the program's folder; installed, a list the user extends is written to the user's folder and
+// read from there first.
+struct CriteriaFolders {
+    QString user;
+    QString shipped;
+
+    // The user's list when there is one, else the shipped list.
+    QString fileToRead(const data::Characteristic &characteristic,
+                       const QString &countryCode) const;
+    // The user's list. The program makes the user's criteria folder only when it is not the
+    // shipped one (the shipped folder is never created).
+    QString fileToWrite(const data::Characteristic &characteristic,
+                        const QString &countryCode) const;
+};
 
 // The values of a criteria file exactly as written (Windows-1252; CR, LF or CR LF; an empty line
 // is an empty value; nothing trimmed), or nothing when the file cannot be read.

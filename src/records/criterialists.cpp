@@ -35,12 +35,12 @@ void replaceItems(QComboBox *box, const QStringList &items) {
     }
 }
 
-int loadCriteriaLists(const CriteriaBoxes &boxes, const QString &programDir,
+int loadCriteriaLists(const CriteriaBoxes &boxes, const CriteriaFolders &folders,
                       const QString &countryCode) {
     int filled = 0;
     for (const CriteriaBox &criteria : boxes) {
         const auto values =
-            readCriteriaFile(criteriaFilePath(programDir, *criteria.characteristic, countryCode));
+            readCriteriaFile(folders.fileToRead(*criteria.characteristic, countryCode));
         if (!values)
             break;
         replaceItems(criteria.box, *values);
@@ -54,8 +54,8 @@ void setBuiltinItems(const CriteriaBoxes &boxes) {
         replaceItems(criteria.box, criteria.characteristic->builtinItems);
 }
 
-CriteriaLists::CriteriaLists(QString programDir, CriteriaBoxes boxes)
-    : m_programDir(std::move(programDir))
+CriteriaLists::CriteriaLists(CriteriaFolders folders, CriteriaBoxes boxes)
+    : m_folders(std::move(folders))
     , m_boxes(std::move(boxes)) {}
 
 void CriteriaLists::boxEnter(QComboBox *box, const QString &countryCode) {
@@ -63,8 +63,9 @@ void CriteriaLists::boxEnter(QComboBox *box, const QString &countryCode) {
                                        [box](const CriteriaBox &c) { return c.box == box; });
     if (criteria == m_boxes.cend())
         return;
-    m_currentFile = criteriaFilePath(m_programDir, *criteria->characteristic, countryCode);
-    if (const auto values = readCriteriaFile(m_currentFile))
+    m_currentFile = m_folders.fileToWrite(*criteria->characteristic, countryCode);
+    if (const auto values =
+            readCriteriaFile(m_folders.fileToRead(*criteria->characteristic, countryCode)))
         replaceItems(box, *values);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "criteriafiles.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -31,7 +33,7 @@ using CriteriaBoxes = QList<CriteriaBox>;
 // block: the first file that cannot be read ends it silently, so that box and every later one
 // keep the items they have (their built-in items at creation). Returns how many boxes were
 // filled.
-int loadCriteriaLists(const CriteriaBoxes &boxes, const QString &programDir,
+int loadCriteriaLists(const CriteriaBoxes &boxes, const CriteriaFolders &folders,
                       const QString &countryCode);
 
 // Puts `items` into `box` in place of its items, keeping its text.
@@ -45,7 +47,7 @@ void setBuiltinItems(const CriteriaBoxes &boxes);
 // entry, it is where a value added at that box's exit is written.
 class CriteriaLists {
 public:
-    CriteriaLists(QString programDir, CriteriaBoxes boxes);
+    CriteriaLists(CriteriaFolders folders, CriteriaBoxes boxes);
 
     // One of the boxes gets its characteristic's file values, read with `countryCode` (the
     // language in force now); a file that cannot be read leaves the items as they are,
@@ -64,7 +66,7 @@ public:
     const QString &currentFile() const { return m_currentFile; }
 
 private:
-    QString m_programDir;
+    CriteriaFolders m_folders;
     CriteriaBoxes m_boxes;
     QString m_currentFile;
 };

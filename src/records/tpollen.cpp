@@ -95,7 +95,8 @@ TPollen::TPollen(app::ProgramContext &context, QWidget *parent)
         connect(box, &dbwidgets::DBComboBox::entered, this, &TPollen::DBComboBox1Enter);
         connect(box, &dbwidgets::DBComboBox::exited, this, &TPollen::DBComboBox1Exit);
     }
-    m_criteria = std::make_unique<CriteriaLists>(context.values().programDir, ui.criteria);
+    m_criteria = std::make_unique<CriteriaLists>(
+        CriteriaFolders{context.values().userDir, context.values().resourceDir}, ui.criteria);
     setBuiltinItems(ui.criteria);
     // A language change cannot happen while this modal window is open; following it anyway
     // keeps the texts and accessible names right whoever changes it.
@@ -140,7 +141,8 @@ void TPollen::FormCreate() {
     if (!opened)
         return;
     // A criteria file that cannot be read leaves the boxes from it on with their built-in items.
-    loadCriteriaLists(m_ui->criteria, m_context.values().programDir,
+    loadCriteriaLists(m_ui->criteria,
+                      CriteriaFolders{m_context.values().userDir, m_context.values().resourceDir},
                       m_context.values().countryCode);
 }
 

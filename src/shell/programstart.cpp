@@ -6,6 +6,7 @@
 #include "data/datamodule.h"
 #include "engine/session.h"
 #include "lang/tlanguage.h"
+#include "platform/locations.h"
 #include "platform/ui/guardedapplication.h"
 #include "query/querybuilderstate.h"
 
@@ -14,7 +15,11 @@ namespace florasta::shell {
 Floraview::Floraview()
     : m_context(std::make_unique<app::ProgramContext>(engine::Session::defaultSession())) {
     const lang::TLanguage probe;
-    m_context->values().programDir = probe.programDirectory();
+    const platform::Locations where =
+        platform::locationsFor(probe.programDirectory(), platform::userDataDirectory());
+    m_context->values().programDir = where.programDir;
+    m_context->values().resourceDir = where.resourceDir;
+    m_context->values().userDir = where.userDir;
     m_context->values().systemCountryCode = probe.systemCountryCode();
 
     m_main = std::make_unique<TMain1>(*m_context);

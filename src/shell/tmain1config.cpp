@@ -63,7 +63,7 @@ void TMain1::Plantfield1Click() {
 void TMain1::Change1Click() {
     // An idle connection would keep the old folder's table file in use.
     m_context.session().dropConnections();
-    OpenDialog1.directory = values().programDir;
+    OpenDialog1.directory = values().userDir;
     OpenDialog1.filter = QStringLiteral("Database DB(FLORATAB.DB)|FLORATAB.DB");
     OpenDialog1.mustExist = true;
     const QString chosen = platform::dialogs().openFile(this, OpenDialog1);

@@ -1,6 +1,7 @@
 #include "tmain1.h"
 
 #include "app/programcontext.h"
+#include "app/userfiles.h"
 #include "lang/startuplanguage.h"
 #include "platform/error.h"
 #include "platform/settingsstore.h"
@@ -22,8 +23,13 @@ void TMain1::FormCreate() {
     // would look up, and taking it from the probe lets a test place the program elsewhere.
     if (run.programDir.isEmpty())
         run.programDir = QStringLiteral("./");
+    // Beside the program unless the start found an installed layout.
+    if (run.resourceDir.isEmpty())
+        run.resourceDir = run.programDir;
+    if (run.userDir.isEmpty())
+        run.userDir = run.programDir;
     run.version = QLatin1String(Version);
-    const QString defaultDataDir = run.programDir + QStringLiteral("Pollen");
+    const QString defaultDataDir = run.userDir + QStringLiteral("Pollen");
     run.dataDir = defaultDataDir;
 
     platform::SettingsStore settings;
@@ -37,7 +43,7 @@ void TMain1::FormCreate() {
 
     lang::LanguageTable table = m_context.languageTable();
     const lang::StartupLanguage language =
-        lang::chooseStartupLanguage(settings, run.programDir, run.systemCountryCode, table);
+        lang::chooseStartupLanguage(settings, run.resourceDir, run.systemCountryCode, table);
     run.countryCode = language.countryCode;
     // Assign_lang below applies the rows; the signal only refills the hidden row list here.
     {
@@ -49,14 +55,19 @@ void TMain1::FormCreate() {
         platform::reportError(*language.userMessage, this);
 
     run.picturePath = settings.readText(QStringLiteral("Picpath"),
-                                        run.programDir + QStringLiteral("plantpicktures"));
+                                        run.userDir + QStringLiteral("plantpicktures"));
     run.plantField = settings.readText(QStringLiteral("PlantField"), QStringLiteral("Plant"))
                          .left(PlantFieldLength);
     run.dataDir = settings.readText(QStringLiteral("Maindatadir"), defaultDataDir);
     settings.close();
 
-    run.helpFile = run.programDir + QStringLiteral("help/pollen.hlp");
+    run.helpFile = run.resourceDir + QStringLiteral("help/pollen.hlp");
     Assign_lang();
+    try {
+        app::seedUserFiles(run);
+    } catch (const Error &e) {
+        platform::reportError(e.message(), this);
+    }
     try {
         Init_DataBase();
     } catch (const Error &e) {

@@ -27,7 +27,7 @@ void reportLanguageFailure(QWidget *parent) {
 } // namespace
 
 void TMain1::Language1Click() {
-    const QString dir = values().programDir;
+    const QString dir = values().resourceDir;
     if (lang::languageFileNames(dir).isEmpty()) {
         platform::reportError(QStringLiteral("No languageFiles found"), this);
         hidePickList();
@@ -72,7 +72,7 @@ void TMain1::Sprog1Click() {
     // cannot take it, leave the language, the country code and the next start as they were.
     std::optional<ChosenLanguage> chosen;
     try {
-        chosen = readChosenLanguage(values().programDir, fileName);
+        chosen = readChosenLanguage(values().resourceDir, fileName);
         if (!chosen)
             return; // deleted since the list was built
         platform::SettingsStore settings;

@@ -1,4 +1,5 @@
 #include "platform/environment.h"
+#include "platform/locations.h"
 
 #include <QtTest>
 

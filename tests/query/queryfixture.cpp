@@ -47,6 +47,8 @@ QueryFixture::QueryFixture() {
     context->setDataModule(dataModule.get());
     auto &values = context->values();
     values.programDir = programDir();
+    values.resourceDir = values.programDir;
+    values.userDir = values.programDir;
     values.countryCode = QStringLiteral("44");
     values.plantField = QStringLiteral("Plant");
     values.dataDir = programDir() + QStringLiteral("Pollen");

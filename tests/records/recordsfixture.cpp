@@ -39,6 +39,8 @@ RecordsFixture::RecordsFixture(const QList<Plant> &plants, bool criteria) {
     context->setDataModule(module.get());
     app::RunValues &values = context->values();
     values.programDir = programDir.path() + u'/';
+    values.resourceDir = values.programDir;
+    values.userDir = values.programDir;
     values.countryCode = QStringLiteral("44");
     values.plantField = QStringLiteral("Plant");
     values.dataDir = dataDir.path();

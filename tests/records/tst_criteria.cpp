@@ -68,6 +68,8 @@ struct Fixture {
         return criteriaFilePath(programDir, characteristics()[box], code);
     }
     QComboBox *box(int n) const { return boxes[n - 1]; } // DBComboBox<n>
+    // Built: the user's lists and the shipped ones are the same files.
+    CriteriaFolders folders() const { return {programDir, programDir}; }
 };
 
 } // namespace
@@ -90,6 +92,7 @@ private slots:
     void addingToAMissingFileWritesTheBuiltinItems();
     void noCriteriaFolderReportsAndWritesNothing();
     void valueTheFileCannotHoldIsRefused();
+    void installedListsAreTheUsersOwn();
 };
 
 void tst_Criteria::filePaths() {
@@ -148,7 +151,7 @@ void tst_Criteria::loadStopsAtFirstUnreadableFile() {
     if (missing >= 0)
         QVERIFY(QFile::remove(f.file(missing, QStringLiteral("45"))));
 
-    QCOMPARE(loadCriteriaLists(f.criteria, f.programDir, QStringLiteral("45")), filled);
+    QCOMPARE(loadCriteriaLists(f.criteria, f.folders(), QStringLiteral("45")), filled);
     for (int i = 0; i < 8; ++i) {
         const Characteristic &c = characteristics()[i];
         const QStringList expected =
@@ -156,7 +159,7 @@ void tst_Criteria::loadStopsAtFirstUnreadableFile() {
         QCOMPARE(items(*f.boxes[i]), expected);
     }
     // Each box left with its built-in items offers its file as soon as it gets the focus.
-    CriteriaLists lists(f.programDir, f.criteria);
+    CriteriaLists lists(f.folders(), f.criteria);
     for (int i = filled; i < 8; ++i) {
         lists.boxEnter(f.boxes[i], QStringLiteral("45"));
         const auto values = readCriteriaFile(f.file(i, QStringLiteral("45")));
@@ -172,7 +175,7 @@ void tst_Criteria::enterReloadsKeepingTheShownText() {
     QSignalSpy textSpy(colour, &QComboBox::editTextChanged);
     QSignalSpy indexSpy(colour, &QComboBox::currentIndexChanged);
 
-    CriteriaLists lists(f.programDir, f.criteria);
+    CriteriaLists lists(f.folders(), f.criteria);
     lists.boxEnter(colour, QStringLiteral("44"));
     QCOMPARE(items(*colour), (QStringList{"Brown", "", "Purple"}));
     QCOMPARE(colour->currentText(), QStringLiteral("Mauve"));
@@ -200,7 +203,7 @@ void tst_Criteria::enterWithAnotherCountryCode() {
     const QByteArray english = fileBytes(f.file(7, QStringLiteral("44")));
     ScriptedDialogs dialogs;
     dialogs.answers.enqueue(Dialogs::Button::Yes);
-    CriteriaLists lists(f.programDir, f.criteria);
+    CriteriaLists lists(f.folders(), f.criteria);
     QComboBox *colour = f.box(8);
 
     lists.boxEnter(colour, QStringLiteral("45"));
@@ -235,7 +238,7 @@ void tst_Criteria::exitOffersOnlyNewValues() {
     ScriptedDialogs dialogs;
     if (answer != int(Dialogs::Button::None))
         dialogs.answers.enqueue(Dialogs::Button(answer));
-    CriteriaLists lists(f.programDir, f.criteria);
+    CriteriaLists lists(f.folders(), f.criteria);
     QComboBox *colour = f.box(8);
     lists.boxEnter(colour, QStringLiteral("44"));
     colour->setEditText(text);
@@ -257,7 +260,7 @@ void tst_Criteria::addedValueIsWrittenWithCrLf() {
     writeFile(f.file(7), "Brown\n\nRed");
     ScriptedDialogs dialogs;
     dialogs.answers.enqueue(Dialogs::Button::Yes);
-    CriteriaLists lists(f.programDir, f.criteria);
+    CriteriaLists lists(f.folders(), f.criteria);
     QComboBox *colour = f.box(8);
     lists.boxEnter(colour, QStringLiteral("44"));
     colour->setEditText(QStringLiteral("Grøn"));
@@ -277,7 +280,7 @@ void tst_Criteria::sizeValuesKeepTheirSpaces() {
     QVERIFY(shipped.contains("Small             20 -   30 \xB5m\r\n"));
     ScriptedDialogs dialogs;
     dialogs.answers.enqueue(Dialogs::Button::Yes);
-    CriteriaLists lists(f.programDir, f.criteria);
+    CriteriaLists lists(f.folders(), f.criteria);
     QComboBox *size = f.box(1);
     lists.boxEnter(size, QStringLiteral("44"));
     QCOMPARE(size->itemText(1), QStringLiteral("Small             20 -   30 µm"));
@@ -292,7 +295,7 @@ void tst_Criteria::addingToAMissingFileWritesTheBuiltinItems() {
     QVERIFY(QFile::remove(f.file(3)));
     ScriptedDialogs dialogs;
     dialogs.answers.enqueue(Dialogs::Button::Yes);
-    CriteriaLists lists(f.programDir, f.criteria);
+    CriteriaLists lists(f.folders(), f.criteria);
     QComboBox *type = f.box(4);
     lists.boxEnter(type, QStringLiteral("44"));
     type->setEditText(QStringLiteral("Sacs"));
@@ -306,7 +309,7 @@ void tst_Criteria::noCriteriaFolderReportsAndWritesNothing() {
     Fixture f(QStringList{});
     ScriptedDialogs dialogs;
     dialogs.answers.enqueue(Dialogs::Button::Yes);
-    CriteriaLists lists(f.programDir, f.criteria);
+    CriteriaLists lists(f.folders(), f.criteria);
     QComboBox *shape = f.box(2);
     lists.boxEnter(shape, QStringLiteral("44"));
     QCOMPARE(items(*shape), characteristics()[1].builtinItems);
@@ -328,7 +331,7 @@ void tst_Criteria::valueTheFileCannotHoldIsRefused() {
     const QByteArray before = fileBytes(f.file(7));
     ScriptedDialogs dialogs;
     dialogs.answers.enqueue(Dialogs::Button::Yes);
-    CriteriaLists lists(f.programDir, f.criteria);
+    CriteriaLists lists(f.folders(), f.criteria);
     QComboBox *colour = f.box(8);
     lists.boxEnter(colour, QStringLiteral("44"));
     colour->setEditText(QStringLiteral("Ochre \u2248 brown"));
@@ -336,6 +339,35 @@ void tst_Criteria::valueTheFileCannotHoldIsRefused() {
     QVERIFY_THROWS_EXCEPTION(Error, lists.boxExit(colour, Offer, nullptr));
     QCOMPARE(items(*colour).size(), 7);
     QCOMPARE(fileBytes(f.file(7)), before);
+}
+
+// Installed, the shipped lists cannot be written: a value the user adds goes to a list of their
+// own, which is read first from then on; the shipped list stays as it was.
+void tst_Criteria::installedListsAreTheUsersOwn() {
+    Fixture f;
+    QTemporaryDir user;
+    const CriteriaFolders folders{user.path() + u'/', f.programDir};
+    const QByteArray shippedBefore = fileBytes(f.file(1));
+    ScriptedDialogs dialogs;
+    dialogs.answers.enqueue(Dialogs::Button::Yes);
+    CriteriaLists lists(folders, f.criteria);
+    QComboBox *shape = f.box(2);
+    lists.boxEnter(shape, QStringLiteral("44"));
+    const QStringList shipped = items(*shape);
+    QCOMPARE(shipped, readCriteriaFile(f.file(1)).value());
+    shape->setEditText(QStringLiteral("Square"));
+
+    QVERIFY(lists.boxExit(shape, Offer, nullptr));
+    const QString own = criteriaFilePath(folders.user, characteristics()[1], QStringLiteral("44"));
+    QCOMPARE(lists.currentFile(), own);
+    QCOMPARE(readCriteriaFile(own).value(), shipped + QStringList{"Square"});
+    QCOMPARE(fileBytes(f.file(1)), shippedBefore);
+
+    // Read back first, by the box and by a whole load; a list never extended is the shipped one.
+    QComboBox *size = f.box(1);
+    QCOMPARE(loadCriteriaLists(f.criteria, folders, QStringLiteral("44")), 8);
+    QCOMPARE(items(*shape), shipped + QStringList{"Square"});
+    QCOMPARE(items(*size), readCriteriaFile(f.file(0)).value());
 }
 
 QTEST_MAIN(tst_Criteria)
