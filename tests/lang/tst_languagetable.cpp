@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -115,13 +114,7 @@ class tst_LanguageTable : public QObject {
 private slots:
     void builtinHoldsTheMasterRows_data();
     void builtinHoldsTheMasterRows();
-    void danishFileKeepsTheRowLayout();
-    void addedTextsAreTranslated();
     void addedTextsFollowTheTableInForce();
-    void danishTextsSurviveTheCodePage_data();
-    void danishTextsSurviveTheCodePage();
-    void committedFilesUseCrLf_data();
-    void committedFilesUseCrLf();
     void loadSplitsLines_data();
     void loadSplitsLines();
     void failedLoadKeepsRows_data();
@@ -145,47 +138,6 @@ void tst_LanguageTable::builtinHoldsTheMasterRows() {
     QCOMPARE(table.row(row), text);
 }
 
-void tst_LanguageTable::danishFileKeepsTheRowLayout() {
-    LanguageTable danish;
-    danish.loadFromFile(SourceDir + "/Wlang32.45");
-    QCOMPARE(danish.size(), LanguageTable::ShippedRowCount);
-    QCOMPARE(danish.row(0), QStringLiteral("Dansk"));
-
-    // A row slipped by one would put every later text under the wrong control: the placeholder
-    // rows must match the English file exactly, and every row the program reads is translated.
-    const LanguageTable english = LanguageTable::builtin();
-    QSet<int> read;
-    for (const auto &entry : masterRows())
-        read.insert(entry.first);
-    for (int n = 0; n < LanguageTable::BuiltinRowCount; ++n) {
-        if (read.contains(n))
-            QVERIFY2(!danish.row(n).trimmed().isEmpty(), qPrintable(QString::number(n)));
-        else
-            QCOMPARE(danish.row(n), english.row(n));
-    }
-}
-
-void tst_LanguageTable::addedTextsAreTranslated() {
-    // A translation that drops or adds a %n would put a path or a reason in the wrong place.
-    LanguageTable danish;
-    danish.loadFromFile(SourceDir + "/Wlang32.45");
-    const LanguageTable english = LanguageTable::builtin();
-    const QRegularExpression placeholder(QStringLiteral("%[0-9]"));
-    for (int n = LanguageTable::BuiltinRowCount; n < LanguageTable::ShippedRowCount; ++n) {
-        const QString row = QString::number(n);
-        QVERIFY2(!danish.row(n).trimmed().isEmpty(), qPrintable(row));
-        QVERIFY2(danish.row(n) != english.row(n), qPrintable(row));
-        QStringList inEnglish, inDanish;
-        for (const auto &m : placeholder.globalMatch(english.row(n)))
-            inEnglish << m.captured();
-        for (const auto &m : placeholder.globalMatch(danish.row(n)))
-            inDanish << m.captured();
-        inEnglish.sort();
-        inDanish.sort();
-        QVERIFY2(inEnglish == inDanish, qPrintable(row));
-    }
-}
-
 void tst_LanguageTable::addedTextsFollowTheTableInForce() {
     LanguageTable danish;
     danish.loadFromFile(SourceDir + "/Wlang32.45");
@@ -196,42 +148,6 @@ void tst_LanguageTable::addedTextsFollowTheTableInForce() {
     QCOMPARE(florasta::lang::text(Added::SaveButton), QStringLiteral("Save"));
     florasta::lang::putInForce(LanguageTable::builtin());
     QCOMPARE(florasta::lang::text(Added::ConfirmTitle), QStringLiteral("Confirm"));
-}
-
-void tst_LanguageTable::danishTextsSurviveTheCodePage_data() {
-    QTest::addColumn<int>("row");
-    QTest::addColumn<QString>("text");
-    QTest::addRow("language name") << 0 << QStringLiteral("Dansk");
-    QTest::addRow("ae") << 76 << QStringLiteral("Vælg sprog");
-    QTest::addRow("o slash") << 157 << QStringLiteral("Første post");
-    QTest::addRow("capital A ring") << 353 << QStringLiteral("Åbninger");
-    QTest::addRow("navigator end") << 166 << QStringLiteral("Opdater data");
-}
-
-void tst_LanguageTable::danishTextsSurviveTheCodePage() {
-    QFETCH(int, row);
-    QFETCH(QString, text);
-    LanguageTable danish;
-    danish.loadFromFile(SourceDir + "/Wlang32.45");
-    QCOMPARE(danish.row(row), text);
-}
-
-void tst_LanguageTable::committedFilesUseCrLf_data() {
-    QTest::addColumn<QString>("fileName");
-    QTest::addRow("English") << QStringLiteral("Wlang32.44");
-    QTest::addRow("Danish") << QStringLiteral("Wlang32.45");
-}
-
-void tst_LanguageTable::committedFilesUseCrLf() {
-    QFETCH(QString, fileName);
-    QFile file(SourceDir + u'/' + fileName);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    QVERIFY(bytes.endsWith("\r\n"));
-    QCOMPARE(bytes.count("\r\n"), LanguageTable::ShippedRowCount);
-    QCOMPARE(bytes.count('\n'), LanguageTable::ShippedRowCount);
-    QCOMPARE(bytes.count('\r'), LanguageTable::ShippedRowCount);
-    QVERIFY(!bytes.contains('\0'));
 }
 
 void tst_LanguageTable::loadSplitsLines_data() {

@@ -14,6 +14,8 @@
 //   help              opens the record window, presses Alt+H there as a user would, then clicks
 //                     into the help window through the window system and writes "help=" (shown
 //                     or missing) and "helpclicks=<n>" (presses that reached it), then closes both
+//   shot:<dir>        saves pictures of the main window, the record window and the query builder
+//                     as <dir>/<objectName>.png, for a person to look at a language's texts
 //   answer:<button>   from now on answers a question that offers <button> (save, discard) with it
 //   quit              closes the main window
 // FLORASTA_PROBE_OUT: the file the dumps, and any unexpected message box, are appended to.
@@ -92,6 +94,12 @@ private:
                 m_queryTicks = 0;
                 trigger(main, "Search1"); // returns when the window has closed
                 m_queryTicks = -1;
+            } else if (step.startsWith(QLatin1String("shot:"))) {
+                m_shotDir = arg;
+                shoot(main);
+                trigger(main, "Edit1"); // each returns when its window has closed
+                trigger(main, "Search1");
+                m_shotDir.clear();
             } else if (step.startsWith(QLatin1String("answer:"))) {
                 m_answer = arg == QLatin1String("save")      ? QMessageBox::Save
                            : arg == QLatin1String("discard") ? QMessageBox::Discard
@@ -140,6 +148,8 @@ private:
             workQueryBuilder();
         if (m_helpTicks >= 0)
             workHelp();
+        if (!m_shotDir.isEmpty())
+            shootModal();
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
@@ -266,6 +276,21 @@ private:
         }
     };
 
+    void shoot(QWidget *window) const {
+        const QString file = m_shotDir + u'/' + window->objectName() + QStringLiteral(".png");
+        if (!window->grab().save(file))
+            write(QStringLiteral("cannot save %1\n").arg(file));
+    }
+
+    void shootModal() {
+        QWidget *window = QApplication::activeModalWidget();
+        if (!window || qobject_cast<QMessageBox *>(window) || !window->isVisible() ||
+            !window->isActiveWindow())
+            return;
+        shoot(window);
+        window->close();
+    }
+
     static void write(const QString &text) {
         QFile out(qEnvironmentVariable("FLORASTA_PROBE_OUT"));
         if (out.open(QIODevice::Append))
@@ -279,6 +304,7 @@ private:
     int m_helpTicks = -1;  // ticks spent on help from the record window; -1 when not worked
     QPointer<QWidget> m_query;
     QString m_recordText;
+    QString m_shotDir; // where the shot step saves its pictures; empty when it is not running
     QMessageBox::StandardButton m_answer = QMessageBox::NoButton;
 };
 
