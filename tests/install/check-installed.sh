@@ -36,7 +36,8 @@ esac
 
 root=$work/root
 for f in usr/bin/floraview usr/bin/dravell usr/bin/floratab \
-    usr/share/florasta/Wlang32.44 usr/share/florasta/Wlang32.45 \
+    usr/share/florasta/Wlang32.44 usr/share/florasta/Wlang32.45 usr/share/florasta/Wlang32.49 \
+    usr/share/florasta/Wlang32.33 usr/share/florasta/criteria/colou31.txt \
     usr/share/florasta/criteria/Shape44.txt usr/share/florasta/help/pollen/index.html \
     usr/share/florasta/sql/Honey.SQL usr/share/florasta/Pollen/Floratab.db \
     usr/share/man/man1/floraview.1.gz usr/share/man/man1/dravell.1.gz usr/share/man/man1/floratab.1.gz \
