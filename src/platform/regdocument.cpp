@@ -2,6 +2,7 @@
 
 #include "ansitext.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
