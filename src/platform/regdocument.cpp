@@ -2,6 +2,7 @@
 
 #include "ansitext.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -9,20 +10,6 @@
 namespace florasta::platform {
 
 namespace {
-
-bool endsWithBreak(QByteArrayView text) {
-    return !text.isEmpty() && isLineBreak(text.back());
-}
-
-bool endsWithBlankLine(QByteArrayView text) {
-    if (text.endsWith("\r\n"))
-        text.chop(2);
-    else if (endsWithBreak(text))
-        text.chop(1);
-    else
-        return false;
-    return text.isEmpty() || endsWithBreak(text);
-}
 
 // A hex value's lines joined as one: each trimmed, the "\" that continues a line dropped.
 QByteArray joinedData(QByteArrayView data) {
@@ -43,12 +30,6 @@ QByteArray joinedData(QByteArrayView data) {
     return out;
 }
 
-QByteArray encoded(const QString &text) {
-    QByteArray out;
-    encodeAnsi(text, out); // names were checked before they got here
-    return out;
-}
-
 } // namespace
 
 bool sameName(const QString &a, const QString &b) {
@@ -56,15 +37,50 @@ bool sameName(const QString &a, const QString &b) {
 }
 
 int RegDocument::findKey(const QString &path) const {
-    return m_index.value(foldedName(path), -1);
+    const QString folded = foldedName(path);
+    return findKey(folded, RegKeyIndex::hashOf(folded));
+}
+
+int RegDocument::findKey(QStringView folded, quint32 hash) const {
+    return m_index.find(hash, [&](int k) { return samePath(m_keys[std::size_t(k)], folded); });
+}
+
+bool RegDocument::samePath(const Key &key, QStringView folded) const {
+    if (key.added >= 0)
+        return foldedName(m_addedPaths[std::size_t(key.added)]) == folded;
+    if (key.pathEnd - key.pathBegin != folded.size())
+        return false;
+    const auto &fold = foldedAnsiTable();
+    const char *path = m_bytes.constData() + key.pathBegin;
+    for (qsizetype i = 0; i < folded.size(); ++i)
+        if (fold[uchar(path[i])] != folded[i].unicode())
+            return false;
+    return true;
+}
+
+QString RegDocument::pathOf(const Key &key) const {
+    if (key.added >= 0)
+        return m_addedPaths[std::size_t(key.added)];
+    return decodeAnsi(QByteArrayView(m_bytes).sliced(key.pathBegin, key.pathEnd - key.pathBegin));
+}
+
+QString RegDocument::foldedPathOf(const Key &key) const {
+    if (key.added >= 0)
+        return foldedName(m_addedPaths[std::size_t(key.added)]);
+    const auto &fold = foldedAnsiTable();
+    QString folded(key.pathEnd - key.pathBegin, Qt::Uninitialized);
+    const char *path = m_bytes.constData() + key.pathBegin;
+    for (qsizetype i = 0; i < folded.size(); ++i)
+        folded[i] = QChar(fold[uchar(path[i])]);
+    return folded;
 }
 
 const RegDocument::SortedKeys &RegDocument::sortedKeys() const {
     if (!m_sorted) {
         SortedKeys keys;
-        keys.reserve(std::size_t(m_index.size()));
-        for (auto it = m_index.cbegin(); it != m_index.cend(); ++it)
-            keys.emplace_back(it.key(), it.value());
+        keys.reserve(m_keys.size());
+        for (std::size_t k = 0; k < m_keys.size(); ++k)
+            keys.emplace_back(foldedPathOf(m_keys[k]), int(k));
         std::sort(keys.begin(), keys.end());
         m_sorted = std::move(keys);
     }
@@ -78,9 +94,10 @@ RegDocument::SortedKeys::const_iterator RegDocument::lowerBound(const SortedKeys
         [](const auto &entry, const QString &key) { return entry.first < key; });
 }
 
-int RegDocument::lastEntry(const Key &key, const QString &name) const {
+int RegDocument::lastEntry(int key, const QString &name) const {
     // Imported twice, a value keeps what the later line says.
-    for (auto it = key.entries.rbegin(); it != key.entries.rend(); ++it) {
+    const std::vector<int> &entries = entriesOf(key);
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         const Entry &e = m_entries[std::size_t(*it)];
         if (!e.removed && e.nameRead && sameName(entryName(e), name))
             return *it;
@@ -129,7 +146,7 @@ QStringList RegDocument::subKeyNames(const QString &path) const {
     for (auto it = lowerBound(keys, prefix); it != keys.end(); ++it) {
         if (!it->first.startsWith(prefix))
             break;
-        const QString &full = m_keys[std::size_t(it->second)].path;
+        const QString full = pathOf(m_keys[std::size_t(it->second)]);
         const qsizetype slash = full.indexOf(u'\\', prefix.size());
         const QString name = full.mid(prefix.size(), slash < 0 ? -1 : slash - prefix.size());
         if (!name.isEmpty() && !seen.contains(foldedName(name))) {
@@ -146,7 +163,7 @@ QList<RegValue> RegDocument::values(const QString &path) const {
         return {};
     QHash<QString, qsizetype> positions;
     std::vector<int> effective;
-    for (const int index : m_keys[std::size_t(k)].entries) {
+    for (const int index : entriesOf(k)) {
         const Entry &e = m_entries[std::size_t(index)];
         if (e.removed || !e.nameRead)
             continue;
@@ -169,7 +186,7 @@ std::optional<RegValue> RegDocument::value(const QString &path, const QString &n
     const int k = findKey(path);
     if (k < 0)
         return std::nullopt;
-    const int index = lastEntry(m_keys[std::size_t(k)], name);
+    const int index = lastEntry(k, name);
     return index < 0 ? std::nullopt : read(m_entries[std::size_t(index)]);
 }
 
@@ -192,7 +209,7 @@ QString RegDocument::spelling(const QString &path) const {
             --n;
         if (n > best) {
             best = n;
-            from = m_keys[std::size_t(it->second)].path;
+            from = pathOf(m_keys[std::size_t(it->second)]);
         }
     };
     const auto at = lowerBound(keys, folded);
@@ -206,9 +223,13 @@ QString RegDocument::spelling(const QString &path) const {
 void RegDocument::ensureKey(const QString &path) {
     if (findKey(path) >= 0)
         return;
+    // Spelled before the key is added: its relatives in the file decide.
+    m_addedPaths.push_back(spelling(path));
     const int k = int(m_keys.size());
-    m_keys.push_back(Key{spelling(path), {}, -1});
-    m_index.insert(foldedName(path), k);
+    Key &key = m_keys.emplace_back();
+    key.added = int(m_addedPaths.size()) - 1;
+    key.entriesRead = true;
+    m_index.insert(RegKeyIndex::hashOf(foldedName(path)), k);
     m_sorted.reset();
     m_newKeys.push_back(k);
     m_changed = true;
@@ -216,9 +237,9 @@ void RegDocument::ensureKey(const QString &path) {
 
 bool RegDocument::setValue(const QString &path, const RegValue &v) {
     ensureKey(path);
-    Key &key = m_keys[std::size_t(findKey(path))];
+    const int k = findKey(path);
     RegValue stored = v;
-    int index = lastEntry(key, v.name);
+    int index = lastEntry(k, v.name);
     if (index >= 0) {
         const Entry &e = m_entries[std::size_t(index)];
         const auto old = read(e);
@@ -227,7 +248,7 @@ bool RegDocument::setValue(const QString &path, const RegValue &v) {
         stored.name = entryName(e); // the name keeps the spelling it has
     } else {
         index = int(m_entries.size());
-        key.entries.push_back(index);
+        m_keys[std::size_t(k)].entries.push_back(index);
         m_entries.emplace_back();
     }
     Entry &e = m_entries[std::size_t(index)];
@@ -246,97 +267,13 @@ bool RegDocument::removeValue(const QString &path, const QString &name) {
     if (k < 0)
         return false;
     bool removed = false;
-    for (const int index : m_keys[std::size_t(k)].entries) {
+    for (const int index : entriesOf(k)) {
         Entry &e = m_entries[std::size_t(index)];
         if (!e.removed && e.nameRead && sameName(entryName(e), name))
             e.removed = removed = true;
     }
     m_changed = m_changed || removed;
     return removed;
-}
-
-QByteArray RegDocument::entryLine(const Entry &entry) const {
-    const RegValue &v = m_written[std::size_t(entry.written)];
-    const QByteArray name = encodeValueName(v.name);
-    return name + '=' + encodeValueData(v, name.size() + 1, m_eol);
-}
-
-bool RegDocument::endsInContinuation() const {
-    if (m_openEntry < 0)
-        return false;
-    const Entry &e = m_entries[std::size_t(m_openEntry)];
-    return !e.removed && e.written < 0; // a rewritten value ends where its new text does
-}
-
-QByteArray RegDocument::serialize() const {
-    if (!m_changed)
-        return m_bytes;
-    struct Splice {
-        qsizetype from, to;
-        QByteArray bytes;
-    };
-    std::vector<Splice> splices;
-    for (const Entry &e : m_entries) {
-        if (e.begin < 0)
-            continue;
-        if (e.removed)
-            splices.push_back({e.begin, e.end, {}});
-        else if (e.written >= 0)
-            splices.push_back(
-                {e.dataBegin, e.dataEnd,
-                 encodeValueData(m_written[std::size_t(e.written)], e.dataBegin - e.begin, m_eol)});
-    }
-    for (const Key &key : m_keys) {
-        if (key.appendAt < 0)
-            continue;
-        QByteArray added;
-        for (const int index : key.entries) {
-            const Entry &e = m_entries[std::size_t(index)];
-            if (e.begin < 0 && !e.removed)
-                added += entryLine(e) + m_eol;
-        }
-        if (added.isEmpty())
-            continue;
-        // After a continuation that the file ends inside, a blank line ends it first: else the
-        // reader would take the added lines as more of that value, and never find them.
-        if (key.appendAt == m_bytes.size() && endsInContinuation())
-            added.prepend(m_eol);
-        if (!endsWithBreak(QByteArrayView(m_bytes).first(key.appendAt)))
-            added.prepend(m_eol);
-        splices.push_back({key.appendAt, key.appendAt, added});
-    }
-    // An added value goes after the line it follows, before a removal that starts there.
-    std::stable_sort(splices.begin(), splices.end(), [](const Splice &a, const Splice &b) {
-        return a.from != b.from ? a.from < b.from : (a.from == a.to) > (b.from == b.to);
-    });
-
-    QByteArray out;
-    out.reserve(m_bytes.size() + 1024);
-    qsizetype cursor = 0;
-    for (const Splice &s : splices) {
-        out.append(m_bytes.constData() + cursor, s.from - cursor);
-        out += s.bytes;
-        cursor = s.to;
-    }
-    out.append(m_bytes.constData() + cursor, m_bytes.size() - cursor);
-
-    if (!m_newKeys.empty() && !m_headerSeen) {
-        if (!out.isEmpty() && !endsWithBreak(out))
-            out += m_eol;
-        out += RegHeader.toByteArray() + m_eol;
-    }
-    for (const int k : m_newKeys) {
-        const Key &key = m_keys[std::size_t(k)];
-        if (!endsWithBreak(out))
-            out += m_eol;
-        if (!endsWithBlankLine(out))
-            out += m_eol;
-        out += '[' + encoded(key.path.isEmpty() ? m_root : m_root + u'\\' + key.path) + ']' + m_eol;
-        for (const int index : key.entries)
-            if (!m_entries[std::size_t(index)].removed)
-                out += entryLine(m_entries[std::size_t(index)]) + m_eol;
-    }
-    return out;
 }
 
 } // namespace florasta::platform

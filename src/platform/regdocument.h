@@ -1,9 +1,9 @@
 #pragma once
 
 #include "regdocumentvalues.h"
+#include "regkeyindex.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,6 +13,8 @@
 
 namespace florasta::platform {
 
+class RegLineReader;
+
 // One root key's REGEDIT4 file, kept as the bytes it was read from. A change replaces only the
 // lines of the value it writes and adds the key lines it needs; every other byte (comments,
 // blank lines, line ends, hex digits' case, values the reader does not understand) is written
@@ -20,8 +22,9 @@ namespace florasta::platform {
 //
 // A key exists when the file has its line, a change created it, or it is the parent of such a
 // key; parents are never written out on their own. Values keep their stored order, because some
-// callers visit them in that order. Reading is linear in the file's size; each value's data is
-// decoded only when it is asked for.
+// callers visit them in that order. Reading is linear in the file's size and checks every line,
+// but keeps only where each key's lines lie: a key's values are found when first asked for, and
+// each value's data is decoded only when it is asked for.
 class RegDocument {
 public:
     // Raises RegistryError "line N: ..." when the bytes are not a REGEDIT4 file of `rootName`
@@ -61,14 +64,33 @@ private:
         bool removed = false;
         bool openEnd = false; // the file ends inside its continuation: a "\" ends its last line
     };
+    // The lines after one of a key's key lines, up to the next key line.
+    struct Section {
+        qsizetype begin;
+        int next = -1; // the key's next section
+    };
     struct Key {
-        QString path;
-        std::vector<int> entries;
+        // The path below the root as the file first spells it, or for a key a change added, -1
+        // and its index into m_addedPaths.
+        qsizetype pathBegin = -1, pathEnd = -1;
+        int added = -1;
+        int firstSection = -1, lastSection = -1;
         qsizetype appendAt = -1; // where added values go; -1 for a key a change added
+        // Its values, read from its sections when first asked: a file is read without them.
+        mutable std::vector<int> entries;
+        mutable bool entriesRead = false;
     };
 
+    // Checks the value line the reader stands on, with its continuation lines, and says where
+    // its parts lie.
+    static Entry readEntry(RegLineReader &line, QByteArrayView text);
+    const std::vector<int> &entriesOf(int key) const;
     int findKey(const QString &path) const;
-    int lastEntry(const Key &key, const QString &name) const;
+    int findKey(QStringView folded, quint32 hash) const;
+    bool samePath(const Key &key, QStringView folded) const;
+    QString pathOf(const Key &key) const;
+    QString foldedPathOf(const Key &key) const;
+    int lastEntry(int key, const QString &name) const;
     QString entryName(const Entry &entry) const;
     std::optional<RegValue> read(const Entry &entry) const;
     QString spelling(const QString &path) const;
@@ -81,19 +103,22 @@ private:
     QByteArray m_eol = "\r\n"; // the file's first line end; new lines use it
     bool m_headerSeen = false;
     bool m_changed = false;
-    std::vector<Entry> m_entries;
+    bool m_endsOpen = false; // the file ends inside a hex value's continuation
+    mutable std::vector<Entry> m_entries;
     std::vector<RegValue> m_written;
     std::vector<Key> m_keys;
+    std::vector<Section> m_sections;
+    std::vector<QString> m_addedPaths;
     using SortedKeys = std::vector<std::pair<QString, int>>;
     // The folded paths in order, for the questions about a path's relatives; made when first
     // asked, as reading a file needs only the exact paths.
     const SortedKeys &sortedKeys() const;
     static SortedKeys::const_iterator lowerBound(const SortedKeys &keys, const QString &folded);
 
-    QHash<QString, int> m_index; // folded path -> key
+    RegKeyIndex m_index; // folded path -> key
     mutable std::optional<SortedKeys> m_sorted;
     std::vector<int> m_newKeys;
-    int m_openEntry = -1; // the entry whose continuation the file ends inside
+    mutable int m_openEntry = -1; // the entry whose continuation the file ends inside, once read
 };
 
 bool sameName(const QString &a, const QString &b);

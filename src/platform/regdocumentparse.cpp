@@ -1,56 +1,14 @@
 #include "regdocument.h"
 
 #include "ansitext.h"
-#include "registry.h"
+#include "reglinereader.h"
+
+#include <QVarLengthArray>
 
 namespace florasta::platform {
 
 namespace {
 
-[[noreturn]] void fail(int line, const QString &what) {
-    throw RegistryError(QStringLiteral("line %1: %2").arg(line).arg(what));
-}
-
-// Physical lines split at CR, LF or CR LF; a zero byte makes the file invalid rather than ending
-// it, so nothing after it can be lost by the next write.
-class LineReader {
-public:
-    explicit LineReader(const QByteArray &bytes)
-        : m_data(bytes.constData())
-        , m_size(bytes.size()) {}
-
-    qsizetype begin = 0, end = 0, next = 0; // the current line: content, and after its line end
-    int number = 0;
-
-    bool read() {
-        if (m_pos >= m_size)
-            return false;
-        ++number;
-        qsizetype i = m_pos;
-        while (i < m_size && !isLineBreak(m_data[i]) && m_data[i] != '\0')
-            ++i;
-        if (i < m_size && m_data[i] == '\0')
-            fail(number, QStringLiteral("the file holds a zero byte"));
-        begin = m_pos;
-        end = i;
-        if (i + 1 < m_size && m_data[i] == '\r' && m_data[i + 1] == '\n')
-            i += 2;
-        else if (i < m_size)
-            ++i;
-        next = m_pos = i;
-        return true;
-    }
-
-    QByteArrayView text() const {
-        return trimmedBlanks(QByteArrayView(m_data + begin, end - begin));
-    }
-    qsizetype offsetOf(QByteArrayView part) const { return part.data() - m_data; }
-
-private:
-    const char *m_data;
-    qsizetype m_size;
-    qsizetype m_pos = 0;
-};
 // Whether `key` is the root key `root` (any letter case), or with `below`, a key under it.
 bool isRoot(QByteArrayView key, QByteArrayView root, bool below) {
     const qsizetype size = root.size();
@@ -65,8 +23,10 @@ RegDocument RegDocument::parse(const QByteArray &bytes, const QString &rootName)
     RegDocument doc;
     doc.m_bytes = bytes;
     doc.m_root = rootName;
-    LineReader line(bytes);
+    RegLineReader line(bytes, 0, bytes.indexOf('\0'));
     const QByteArray root = rootName.toLatin1();
+    const auto &fold = foldedAnsiTable();
+    QVarLengthArray<char16_t, 256> folded;
     bool eolSeen = false;
     int current = -1;
     while (line.read()) {
@@ -79,75 +39,112 @@ RegDocument RegDocument::parse(const QByteArray &bytes, const QString &rootName)
             continue;
         if (!doc.m_headerSeen) {
             if (text != RegHeader)
-                fail(line.number, QStringLiteral("the file does not start with \"REGEDIT4\""));
+                line.fail(QStringLiteral("the file does not start with \"REGEDIT4\""));
             doc.m_headerSeen = true;
             continue;
         }
         if (text.startsWith('[')) {
             if (!text.endsWith(']'))
-                fail(line.number, QStringLiteral("a key line must end with \"]\""));
+                line.fail(QStringLiteral("a key line must end with \"]\""));
             const QByteArrayView full = text.sliced(1, text.size() - 2);
             if (full.startsWith('-'))
-                fail(line.number, QStringLiteral("deleting keys is not supported here"));
-            // Only the path below the root is decoded: a large file holds many keys.
-            QString path;
+                line.fail(QStringLiteral("deleting keys is not supported here"));
+            QByteArrayView path = full.sliced(full.size());
             if (!isRoot(full, root, false)) {
                 if (!isRoot(full, root, true))
-                    fail(line.number, QStringLiteral("the key \"%1\" does not belong to %2")
-                                          .arg(decodeAnsi(full), rootName));
-                path = decodeAnsi(full.sliced(root.size() + 1));
+                    line.fail(QStringLiteral("the key \"%1\" does not belong to %2")
+                                  .arg(decodeAnsi(full), rootName));
+                path = full.sliced(root.size() + 1);
             }
-            const QString folded = foldedName(path);
-            current = doc.m_index.value(folded, -1);
+            // Only a path's folded form is made, on the stack: a large file holds many keys.
+            folded.resize(path.size());
+            for (qsizetype i = 0; i < path.size(); ++i)
+                folded[i] = fold[uchar(path[i])];
+            const QStringView foldedPath(folded.constData(), folded.size());
+            const quint32 hash = RegKeyIndex::hashOf(foldedPath);
+            current = doc.findKey(foldedPath, hash);
+            const int section = int(doc.m_sections.size());
+            doc.m_sections.push_back(Section{line.next});
             if (current < 0) {
                 current = int(doc.m_keys.size());
-                doc.m_index.insert(folded, current);
-                doc.m_keys.push_back(Key{path, {}, -1});
+                doc.m_index.insert(hash, current);
+                Key &key = doc.m_keys.emplace_back();
+                key.pathBegin = line.offsetOf(path);
+                key.pathEnd = key.pathBegin + path.size();
+                key.firstSection = section;
+            } else {
+                doc.m_sections[std::size_t(doc.m_keys[std::size_t(current)].lastSection)].next =
+                    section;
             }
-            doc.m_keys[current].appendAt = line.next;
+            doc.m_keys[std::size_t(current)].lastSection = section;
+            doc.m_keys[std::size_t(current)].appendAt = line.next;
             continue;
         }
         if (current < 0)
-            fail(line.number, QStringLiteral("a value stands before any key"));
-
-        Entry entry;
-        entry.begin = line.begin;
-        entry.nameBegin = line.offsetOf(text);
-        qsizetype pos = 0;
-        if (text.startsWith('@')) {
-            pos = 1;
-        } else if (text.startsWith('"')) {
-            bool closed = false;
-            entry.nameRead = skipQuoted(text, pos, &closed);
-            if (!closed)
-                fail(line.number, QStringLiteral("a value name has no closing quote"));
-        } else {
-            fail(line.number, QStringLiteral("a line must be a key in brackets, a value, a "
-                                             "comment or blank"));
-        }
-        if (pos >= text.size() || text.at(pos) != '=')
-            fail(line.number, QStringLiteral("a value name must be followed by \"=\""));
-        entry.nameEnd = entry.nameBegin + pos;
-        const QByteArrayView data = text.sliced(pos + 1);
-        const RegDataForm form = dataForm(data);
-        if (form == RegDataForm::Unknown)
-            fail(line.number, QStringLiteral("a value must be a quoted text, dword: or hex:"));
-        entry.dataBegin = line.offsetOf(data);
-        // Only a hex value goes on over lines ending in "\"; a quoted path may end in one.
-        if (form == RegDataForm::Hex) {
-            while (line.text().endsWith('\\') && line.read()) {
-            }
-            if (line.text().endsWith('\\')) {
-                entry.openEnd = true;
-                doc.m_openEntry = int(doc.m_entries.size());
-            }
-        }
-        entry.dataEnd = line.end;
-        entry.end = line.next;
-        doc.m_keys[current].entries.push_back(int(doc.m_entries.size()));
-        doc.m_keys[current].appendAt = line.next;
-        doc.m_entries.push_back(entry);
+            line.fail(QStringLiteral("a value stands before any key"));
+        if (readEntry(line, text).openEnd)
+            doc.m_endsOpen = true;
+        doc.m_keys[std::size_t(current)].appendAt = line.next;
     }
     return doc;
 }
+
+RegDocument::Entry RegDocument::readEntry(RegLineReader &line, QByteArrayView text) {
+    Entry entry;
+    entry.begin = line.begin;
+    entry.nameBegin = line.offsetOf(text);
+    qsizetype pos = 0;
+    if (text.startsWith('@')) {
+        pos = 1;
+    } else if (text.startsWith('"')) {
+        bool closed = false;
+        entry.nameRead = skipQuoted(text, pos, &closed);
+        if (!closed)
+            line.fail(QStringLiteral("a value name has no closing quote"));
+    } else {
+        line.fail(QStringLiteral("a line must be a key in brackets, a value, a comment or blank"));
+    }
+    if (pos >= text.size() || text.at(pos) != '=')
+        line.fail(QStringLiteral("a value name must be followed by \"=\""));
+    entry.nameEnd = entry.nameBegin + pos;
+    const QByteArrayView data = text.sliced(pos + 1);
+    const RegDataForm form = dataForm(data);
+    if (form == RegDataForm::Unknown)
+        line.fail(QStringLiteral("a value must be a quoted text, dword: or hex:"));
+    entry.dataBegin = line.offsetOf(data);
+    // Only a hex value goes on over lines ending in "\"; a quoted path may end in one.
+    if (form == RegDataForm::Hex) {
+        while (line.text().endsWith('\\') && line.read()) {
+        }
+        entry.openEnd = line.text().endsWith('\\');
+    }
+    entry.dataEnd = line.end;
+    entry.end = line.next;
+    return entry;
+}
+
+const std::vector<int> &RegDocument::entriesOf(int k) const {
+    const Key &key = m_keys[std::size_t(k)];
+    if (key.entriesRead)
+        return key.entries;
+    key.entriesRead = true;
+    // The file was checked as a whole when it was read, so its lines read here as they did then.
+    for (int s = key.firstSection; s >= 0; s = m_sections[std::size_t(s)].next) {
+        RegLineReader line(m_bytes, m_sections[std::size_t(s)].begin, -1);
+        while (line.read()) {
+            const QByteArrayView text = line.text();
+            if (text.isEmpty() || text.startsWith(';'))
+                continue;
+            if (text.startsWith('['))
+                break;
+            const Entry entry = readEntry(line, text);
+            if (entry.openEnd)
+                m_openEntry = int(m_entries.size());
+            key.entries.push_back(int(m_entries.size()));
+            m_entries.push_back(entry);
+        }
+    }
+    return key.entries;
+}
+
 } // namespace florasta::platform

@@ -141,6 +141,19 @@ QString foldedName(QString name) {
     return name;
 }
 
+const std::array<char16_t, 256> &foldedAnsiTable() {
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> folded{};
+        for (int byte = 0; byte < 256; ++byte) {
+            const char c = char(byte);
+            folded[std::size_t(byte)] =
+                foldedName(decodeAnsi(QByteArrayView(&c, 1))).at(0).unicode();
+        }
+        return folded;
+    }();
+    return table;
+}
+
 bool RegValue::sameContent(const RegValue &other) const {
     if (type != other.type)
         return false;

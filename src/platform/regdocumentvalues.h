@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+
+#include <array>
 #include <optional>
 
 namespace florasta::platform {
@@ -15,6 +17,8 @@ inline bool isLineBreak(char c) {
 }
 // One code unit at a time, so a folded name has the length of the name and its prefixes line up.
 QString foldedName(QString name);
+// foldedName of each byte's Windows-1252 character: a file's bytes fold without being decoded.
+const std::array<char16_t, 256> &foldedAnsiTable();
 
 // One value as a reader sees it. Any hex(n) type other than the three below keeps its bytes.
 struct RegValue {

@@ -216,6 +216,35 @@ private slots:
         QCOMPARE(fresh.readDWord(QStringLiteral("D")), 4u);
     }
 
+    // A key path matches in any letter case, Windows-1252 letters too, and a key line seen twice
+    // in two spellings is one key with the values of both.
+    void keyPathsIgnoreLetterCase_data() {
+        QTest::addColumn<QString>("asked");
+        QTest::addRow("as the file first spells it") << QStringLiteral("SOFTWARE\\Ærø\\Šéf");
+        QTest::addRow("as it spells it later") << QStringLiteral("software\\æRØ\\šÉF");
+        QTest::addRow("all lower case") << QStringLiteral("software\\ærø\\šéf");
+        QTest::addRow("all upper case") << QStringLiteral("SOFTWARE\\ÆRØ\\ŠÉF");
+    }
+    void keyPathsIgnoreLetterCase() {
+        QFETCH(QString, asked);
+        // Æ ø Š é, then æ Ø š É: 0x8A and 0x9A are letters only in Windows-1252.
+        const QByteArray content = "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\\xC6r\xF8\\\x8A\xE9"
+                                   "f]\r\n\"A\"=\"a\"\r\n[HKEY_LOCAL_MACHINE\\software\\\xE6R\xD8"
+                                   "\\\x9A\xC9"
+                                   "F]\r\n\"B\"=\"b\"\r\n";
+        writeFile(path(), content);
+        Registry reg(RootKey::LocalMachine, m_dir.path());
+        QVERIFY(reg.openKey(asked, false));
+        QCOMPARE(reg.valueNames(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+        QVERIFY(!reg.openKey(QStringLiteral("\\SOFTWARE\\Aero\\Sef"), false));
+        QVERIFY(reg.openKey(QStringLiteral("\\SOFTWARE"), false));
+        QCOMPARE(reg.keyNames(), QStringList{QStringLiteral("Ærø")});
+
+        QVERIFY(reg.openKey(QLatin1Char('\\') + asked, true));
+        reg.writeString(QStringLiteral("C"), QStringLiteral("c"));
+        QCOMPARE(fileBytes(path()), content + "\"C\"=\"c\"\r\n");
+    }
+
     void malformedFilesAreRefused_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("reason");
