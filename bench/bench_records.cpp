@@ -146,7 +146,7 @@ QString atlas(bool pictures) {
     });
 }
 
-// One of four camera photographs (4000 x 3000, 3 to 5 MB at quality 92): colour fields, leaves
+// One of four camera photographs (4000 x 3000, 3 to 5 MB at quality 94): colour fields, leaves
 // with sharp edges and sensor noise, so the JPEG decodes as slowly as a real one. Made once per
 // benchmark folder.
 QByteArray cameraJpeg(int variant) {
@@ -157,7 +157,7 @@ QByteArray cameraJpeg(int variant) {
         for (int y = 0; y < photo.height(); ++y) {
             auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
             for (int x = 0; x < photo.width(); ++x) {
-                const int noise = int(random.bounded(64)) - 32;
+                const int noise = int(random.bounded(96)) - 48;
                 line[x] = qRgb(qBound(0, 40 * variant + x / 30 + noise, 255),
                                qBound(0, 90 + y / 25 + noise, 255),
                                qBound(0, 30 + (x + y) / 50 + noise, 255));
@@ -174,7 +174,7 @@ QByteArray cameraJpeg(int variant) {
         }
         painter.end();
         QDir().mkpath(benchDir());
-        if (!photo.save(path, "JPG", 92))
+        if (!photo.save(path, "JPG", 94))
             throw std::runtime_error("cannot write the camera photograph");
     }
     QFile file(path);

@@ -119,6 +119,10 @@ void DBImage::showField(engine::Field *) {
     m_loaded = false;
     m_shown = false;
     clearPicture();
+    // On screen the decode starts now rather than at the next paint, so that it runs while the
+    // rest of the step is done and painted.
+    if (isVisible())
+        pictureNeeded();
 }
 
 void DBImage::writeField(engine::Field &field) {

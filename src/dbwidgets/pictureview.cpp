@@ -87,6 +87,9 @@ void PictureView::showSource(Source source) {
     layoutPicture();
     describe();
     refresh();
+    // A view on screen starts decoding at once; a hidden one waits for its first paint.
+    if (isVisible() && !m_painting && (source == Source::Stored || source == Source::Image))
+        requestPixels(neededPixels());
 }
 
 void PictureView::setPreview(const QImage &preview) {
