@@ -17,7 +17,7 @@ namespace florasta::dbwidgets {
 // A picture the user puts in (setPicture, paste, cut) puts the record into edit state and
 // reaches the field when the table posts or leaves the record; until then reset() (or Esc)
 // brings back the field's picture. Keys while focused: Ctrl+C and Ctrl+Insert copy, Ctrl+V and
-// Shift+Insert paste, Ctrl+X and Shift+Delete cut, Esc resets.
+// Shift+Insert paste, Ctrl+X and Shift+Delete cut, Esc resets; the view's keys zoom.
 class DBImage : public PictureView, private BoundControl {
     Q_OBJECT
     Q_PROPERTY(bool stretch READ stretch WRITE setStretch)
