@@ -5,9 +5,7 @@
 #include "recordsfixture.h"
 
 #include "dbwidgets/dbimage.h"
-#include "dbwidgets/dbnavigator.h"
 #include "engine/graphiccodec.h"
-#include "engine/table.h"
 #include "records/picturepage.h"
 #include "records/tpollen.h"
 
@@ -120,21 +118,11 @@ struct PollenPage {
 void BM_PicturePageStep(benchmark::State &state) {
     Program program(cameraAtlas());
     PollenPage page(program, state.range(0) != 0);
-    engine::Table &table = program.module->Florasta();
-    auto *navigator =
-        page.window.findChild<dbwidgets::DBNavigator *>(QStringLiteral("DBNavigator"));
-    table.setIndexName(QStringLiteral("Plante"));
-    table.findKey(QStringLiteral("Plant %1").arg(BandStart, 6, 10, QChar(u'0')));
+    jumpToBand(program);
     page.waitShown();
-    int position = 0;
-    bool forward = true;
+    BandWalk walk(page.window);
     for (auto _ : state) {
-        if (forward && position == BandLength - 1)
-            forward = false;
-        else if (!forward && position == 0)
-            forward = true;
-        navigator->click(forward ? dbwidgets::DBNavigator::Next : dbwidgets::DBNavigator::Prior);
-        position += forward ? 1 : -1;
+        walk.step();
         page.waitShown();
     }
     const QSize pixels = page.shownPixels();
@@ -150,9 +138,7 @@ void BM_PicturePageDecodeBaseline(benchmark::State &state) {
     {
         Program program(cameraAtlas());
         PollenPage page(program, state.range(0) != 0);
-        program.module->Florasta().setIndexName(QStringLiteral("Plante"));
-        program.module->Florasta().findKey(
-            QStringLiteral("Plant %1").arg(BandStart, 6, 10, QChar(u'0')));
+        jumpToBand(program);
         page.waitShown();
         pixels = page.shownPixels();
     }

@@ -9,9 +9,7 @@
 
 #include "recordsfixture.h"
 
-#include "dbwidgets/dbnavigator.h"
 #include "engine/graphiccodec.h"
-#include "engine/table.h"
 #include "records/tpollen.h"
 #include "shell/tmain1.h"
 
@@ -64,21 +62,11 @@ void stepOnDataPage(benchmark::State &state, bool pictures) {
     records::TPollen window(program.context);
     window.Assign_lang();
     window.show();
-    engine::Table &table = program.module->Florasta();
-    auto *navigator = window.findChild<dbwidgets::DBNavigator *>(QStringLiteral("DBNavigator"));
-    // Jump to the band without stepping there one record at a time.
-    table.setIndexName(QStringLiteral("Plante"));
-    table.findKey(QStringLiteral("Plant %1").arg(BandStart, 6, 10, QChar(u'0')));
+    jumpToBand(program);
     settle();
-    int position = 0;
-    bool forward = true;
+    BandWalk walk(window);
     for (auto _ : state) {
-        if (forward && position == BandLength - 1)
-            forward = false;
-        else if (!forward && position == 0)
-            forward = true;
-        navigator->click(forward ? dbwidgets::DBNavigator::Next : dbwidgets::DBNavigator::Prior);
-        position += forward ? 1 : -1;
+        walk.step();
         settle();
     }
 }

@@ -1,6 +1,8 @@
 #include "recordsfixture.h"
 
 #include "data/pollenschema.h"
+#include "dbwidgets/dbnavigator.h"
+#include "engine/table.h"
 
 #include <QApplication>
 #include <QDir>
@@ -96,6 +98,24 @@ Program::Program(const QString &dataDir)
 
 void settle() {
     QApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void jumpToBand(Program &program) {
+    engine::Table &table = program.module->Florasta();
+    table.setIndexName(QStringLiteral("Plante"));
+    table.findKey(QStringLiteral("Plant %1").arg(BandStart, 6, 10, QChar(u'0')));
+}
+
+BandWalk::BandWalk(QWidget &window)
+    : m_navigator(window.findChild<dbwidgets::DBNavigator *>(QStringLiteral("DBNavigator"))) {}
+
+void BandWalk::step() {
+    if (m_forward && m_position == BandLength - 1)
+        m_forward = false;
+    else if (!m_forward && m_position == 0)
+        m_forward = true;
+    m_navigator->click(m_forward ? dbwidgets::DBNavigator::Next : dbwidgets::DBNavigator::Prior);
+    m_position += m_forward ? 1 : -1;
 }
 
 } // namespace florasta::bench

@@ -12,6 +12,12 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
+namespace florasta::dbwidgets {
+class DBNavigator;
+}
+
 // What the record window's benchmarks share: generated atlases of 100,000 records whose band of
 // eight records at the stepping place holds pictures, and a program context over one of them.
 namespace florasta::bench {
@@ -43,5 +49,21 @@ struct Program {
 
 // Runs every event waiting, paints included.
 void settle();
+
+// Puts the pollen table on the band's first record under the index "Plante", without stepping
+// there one record at a time.
+void jumpToBand(Program &program);
+
+// The navigator of a record window: Next through the band and Prior back, one step per call.
+class BandWalk {
+public:
+    explicit BandWalk(QWidget &window);
+    void step();
+
+private:
+    dbwidgets::DBNavigator *m_navigator;
+    int m_position = 0;
+    bool m_forward = true;
+};
 
 } // namespace florasta::bench
