@@ -5,6 +5,7 @@
 #include "platform/ui/handlerguard.h"
 
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
@@ -282,7 +283,7 @@ void PictureView::resizeEvent(QResizeEvent *event) {
     describe();
 }
 
-void PictureView::paintEvent(QPaintEvent *) {
+void PictureView::paintEvent(QPaintEvent *event) {
     m_painting = true;
     platform::guarded(this, [&] {
         pictureNeeded();
@@ -296,7 +297,7 @@ void PictureView::paintEvent(QPaintEvent *) {
                          Qt::AlignCenter | Qt::TextWordWrap,
                          QStringLiteral("Picture cannot be shown\n%1").arg(m_failure));
     } else {
-        paintPicture(painter);
+        paintPicture(painter, event->rect());
     }
     if (hasFocus()) {
         QStyleOptionFocusRect option;
@@ -306,7 +307,7 @@ void PictureView::paintEvent(QPaintEvent *) {
     }
 }
 
-void PictureView::paintPicture(QPainter &painter) {
+void PictureView::paintPicture(QPainter &painter, const QRect &exposed) {
     const QImage &image = !m_shown.isNull()           ? m_shown
                           : m_source == Source::Image ? m_image
                                                       : m_preview;
@@ -318,7 +319,16 @@ void PictureView::paintPicture(QPainter &painter) {
     // pixel; only a reduction is smoothed.
     painter.setRenderHint(QPainter::SmoothPixmapTransform,
                           std::abs(scale - 1.0) > 0.01 && zoom() < sharpFrom);
-    painter.drawImage(target, image, QRectF(image.rect()));
+    // Only the part exposed is drawn: at 100 % a camera picture is many times the page.
+    const QRectF drawn = target.intersected(QRectF(exposed));
+    if (drawn.isEmpty())
+        return;
+    const double across = image.width() / target.width();
+    const double down = image.height() / target.height();
+    painter.drawImage(drawn, image,
+                      QRectF((drawn.left() - target.left()) * across,
+                             (drawn.top() - target.top()) * down, drawn.width() * across,
+                             drawn.height() * down));
 }
 
 void PictureView::wheelEvent(QWheelEvent *event) {

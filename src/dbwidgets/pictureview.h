@@ -81,7 +81,7 @@ private:
     void layoutPicture();
     void describe();
     void refresh();
-    void paintPicture(QPainter &painter);
+    void paintPicture(QPainter &painter, const QRect &exposed);
 
     PictureDecoder *m_decoder;
     Source m_source = Source::None;
