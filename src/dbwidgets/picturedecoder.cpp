@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtEndian>
 
@@ -76,6 +77,16 @@ QSize storedPictureSize(const QByteArray &stored) {
     return turnsSideways(reader) ? size.transposed() : size;
 }
 
+void releaseOffThread(QImage &&picture) {
+    constexpr qsizetype large = 4 << 20;
+    if (picture.sizeInBytes() < large) {
+        picture = QImage();
+        return;
+    }
+    QThreadPool::globalInstance()->start(
+        [held = std::move(picture)]() mutable { held = QImage(); });
+}
+
 PictureDecoder::PictureDecoder(QObject *parent)
     : QObject(parent) {
     connect(&m_watcher, &QFutureWatcher<Result>::finished, this, &PictureDecoder::finished);
@@ -121,7 +132,10 @@ void PictureDecoder::start(Job job) {
 void PictureDecoder::finished() {
     m_running = false;
     const bool wanted = !m_void;
-    const Result result = wanted ? m_watcher.result() : Result();
+    // Taken out of the future, so that the picture has one owner and is freed where it says.
+    Result result = m_watcher.future().takeResult();
+    if (!wanted)
+        releaseOffThread(std::move(result.image));
     if (m_waiting) {
         Job next = std::move(m_waiting);
         m_waiting = nullptr;

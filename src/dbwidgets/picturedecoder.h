@@ -20,6 +20,10 @@ QImage decodeStoredPicture(const QByteArray &stored, const QSize &size);
 // headers without decoding it; invalid when the headers tell none.
 QSize storedPictureSize(const QByteArray &stored);
 
+// Frees a picture on the thread pool when it is large: giving back the 48 MB of a camera picture
+// decoded at 100 % costs the GUI thread milliseconds. Leaves `picture` null.
+void releaseOffThread(QImage &&picture);
+
 // Runs the decodes of one view on the thread pool, one at a time. A new request takes the place
 // of the one still waiting and voids the one running, so stepping through records never lines up
 // decodes nobody will see, and a late result never covers a newer picture. Results arrive as

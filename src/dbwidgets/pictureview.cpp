@@ -79,7 +79,7 @@ void PictureView::showSource(Source source) {
         m_stored = QByteArray();
     if (source != Source::Failure)
         m_failure.clear();
-    m_shown = QImage();
+    releaseOffThread(std::move(m_shown));
     m_preview = QImage();
     m_requested = QSize();
     m_natural = source == Source::Image    ? m_image.size()
@@ -226,6 +226,7 @@ void PictureView::requestPixels(const QSize &needed) {
 void PictureView::arrived(const QImage &image) {
     if (image.isNull())
         return failed(QStringLiteral("The picture is empty"));
+    releaseOffThread(std::move(m_shown));
     m_shown = image;
     m_preview = QImage();
     if (!m_natural.isValid()) {
