@@ -75,7 +75,7 @@ QString cameraAtlas() {
             return std::array<QByteArray, 4>();
         if (stored[0].isEmpty()) {
             for (int i = 0; i < 4; ++i)
-                stored[size_t(i)] = engine::wrapBitmapFile(cameraJpeg(i));
+                stored[size_t(i)] = engine::wrapGraphic(cameraJpeg(i));
         }
         const int turn = record % 4; // each page sees each photograph in turn
         return std::array<QByteArray, 4>{stored[size_t(turn)], stored[size_t((turn + 1) % 4)],

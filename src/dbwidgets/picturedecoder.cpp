@@ -1,81 +1,13 @@
 #include "picturedecoder.h"
 
-#include "engine/engineerror.h"
-#include "engine/graphiccodec.h"
+#include "platform/error.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
-#include <QtEndian>
 
 #include <exception>
 
 namespace florasta::dbwidgets {
-
-namespace {
-
-constexpr qsizetype headerSize = 8;
-
-// The picture file inside a stored value, without copying it: after the engine's header when
-// the header's count and length are right, else the whole value (values stored without one).
-QByteArray pictureFile(const QByteArray &stored) {
-    if (stored.size() >= headerSize) {
-        const auto *p = reinterpret_cast<const uchar *>(stored.constData());
-        if (qFromLittleEndian<quint16>(p) == 1 &&
-            qint64(qFromLittleEndian<quint32>(p + 4)) == stored.size() - headerSize)
-            return QByteArray::fromRawData(stored.constData() + headerSize,
-                                           stored.size() - headerSize);
-    }
-    return QByteArray::fromRawData(stored.constData(), stored.size());
-}
-
-bool turnsSideways(const QImageReader &reader) {
-    return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-}
-
-} // namespace
-
-QImage decodeStoredPicture(const QByteArray &stored, const QSize &size) {
-    const QByteArray file = pictureFile(stored);
-    if (file.isEmpty())
-        return QImage();
-    // A bitmap's headers are checked against its length before the decoder trusts them.
-    if (file.startsWith("BM"))
-        engine::checkBitmapFile(file);
-    QBuffer buffer;
-    buffer.setData(file);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    QSize natural = reader.size();
-    if (size.isValid() && natural.isValid()) {
-        const bool sideways = turnsSideways(reader);
-        if (sideways)
-            natural.transpose();
-        if (natural.width() > size.width() || natural.height() > size.height()) {
-            QSize scaled = natural.scaled(size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-            // The reader scales before it turns the picture upright.
-            reader.setScaledSize(sideways ? scaled.transposed() : scaled);
-        }
-    }
-    QImage image;
-    if (!reader.read(&image))
-        throw engine::EngineError(
-            QStringLiteral("The picture is not valid: %1").arg(reader.errorString()));
-    return image;
-}
-
-QSize storedPictureSize(const QByteArray &stored) {
-    const QByteArray file = pictureFile(stored);
-    QBuffer buffer;
-    buffer.setData(file);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    return turnsSideways(reader) ? size.transposed() : size;
-}
 
 void releaseOffThread(QImage &&picture) {
     constexpr qsizetype large = 4 << 20;

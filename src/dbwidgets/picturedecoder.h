@@ -1,24 +1,13 @@
 #pragma once
 
-#include <QByteArray>
 #include <QFutureWatcher>
 #include <QImage>
 #include <QObject>
-#include <QSize>
 #include <QString>
 
 #include <functional>
 
 namespace florasta::dbwidgets {
-
-// The picture of a stored graphic value, scaled to fit within `size` keeping its proportions (an
-// invalid size: as large as it is stored); never larger than stored. A JPEG decodes at a fraction
-// of its size when that is all that is asked. Safe on any thread. Raises EngineError for a value
-// that cannot be decoded.
-QImage decodeStoredPicture(const QByteArray &stored, const QSize &size);
-// The size a stored value's picture is shown at 100 %, its orientation applied, read from its
-// headers without decoding it; invalid when the headers tell none.
-QSize storedPictureSize(const QByteArray &stored);
 
 // Frees a picture on the thread pool when it is large: giving back the 48 MB of a camera picture
 // decoded at 100 % costs the GUI thread milliseconds. Leaves `picture` null.

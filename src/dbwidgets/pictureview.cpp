@@ -2,6 +2,8 @@
 
 #include "picturedecoder.h"
 
+#include "engine/graphiccodec.h"
+
 #include "platform/ui/handlerguard.h"
 
 #include <QKeyEvent>
@@ -31,6 +33,16 @@ constexpr double sharpFrom = 2.0;
 // A decode's rounding may leave a pixel off in either direction.
 bool aboutTheSize(const QSize &a, const QSize &b) {
     return std::abs(a.width() - b.width()) <= 1 && std::abs(a.height() - b.height()) <= 1;
+}
+
+// A stored picture's size from its header; invalid when the header tells none, and then the
+// decode says why.
+QSize storedSize(const QByteArray &stored) {
+    try {
+        return engine::graphicSize(stored);
+    } catch (const Error &) {
+        return QSize();
+    }
 }
 
 } // namespace
@@ -83,7 +95,7 @@ void PictureView::showSource(Source source) {
     m_preview = QImage();
     m_requested = QSize();
     m_natural = source == Source::Image    ? m_image.size()
-                : source == Source::Stored ? storedPictureSize(m_stored)
+                : source == Source::Stored ? storedSize(m_stored)
                                            : QSize();
     layoutPicture();
     describe();
@@ -215,7 +227,7 @@ void PictureView::requestPixels(const QSize &needed) {
     m_requested = needed;
     if (m_source == Source::Stored) {
         m_decoder->request(
-            [stored = m_stored, needed] { return decodeStoredPicture(stored, needed); });
+            [stored = m_stored, needed] { return engine::decodeGraphic(stored, needed); });
     } else {
         m_decoder->request([image = m_image, needed] {
             return image.scaled(needed, Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
-#include <QtEndian>
 
 namespace florasta::dbwidgets::test {
 
@@ -46,15 +45,6 @@ inline QImage quarters(QSize size) {
 // The stored form of a picture as the engine writes it.
 inline QByteArray storedBitmap(const QImage &image) {
     return engine::encodeGraphic(image);
-}
-
-// A picture file behind the engine's 8-byte header (count 1, type 0x0100, the file's length).
-inline QByteArray withHeader(const QByteArray &file) {
-    QByteArray stored(8, '\0');
-    qToLittleEndian<quint16>(1, stored.data());
-    qToLittleEndian<quint16>(0x0100, stored.data() + 2);
-    qToLittleEndian<quint32>(quint32(file.size()), stored.data() + 4);
-    return stored + file;
 }
 
 // The smallest rectangle holding every dark pixel; empty when there is none.

@@ -185,7 +185,7 @@ void TestPictureView::damagedValueShowsThePlaceholder_data() {
     QTest::addRow("bitmap with a broken header")
         << QByteArray(bitmap).replace(26, 4, "\xff\xff\xff\x7f");
     QTest::addRow("JPEG without its tables")
-        << withHeader(QByteArray("\xff\xd8\xff\xe0", 4) + QByteArray(40, '\x11'));
+        << engine::wrapGraphic(QByteArray("\xff\xd8\xff\xe0", 4) + QByteArray(40, '\x11'));
 }
 
 void TestPictureView::damagedValueShowsThePlaceholder() {
