@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 
+#include <exception>
+
 namespace florasta::dbwidgets {
 
 DBImage::DBImage(QWidget *parent)
@@ -65,6 +67,8 @@ void DBImage::pictureNeeded() {
             setPreview(m_previewProvider(*field));
     } catch (const Error &failure) {
         showFailure(failure.message());
+    } catch (const std::exception &failure) {
+        showFailure(QString::fromLocal8Bit(failure.what()));
     }
 }
 

@@ -11,8 +11,8 @@ namespace florasta::dbwidgets {
 
 // Shows the picture of a graphic field in a PictureView: at 100 %, or fitted into the control
 // when `stretch` is on, and zoomed with the view's keys. The picture is read from the table only
-// when the control is painted or asked for it, so a control on a hidden page costs nothing while
-// the user moves through the records; what is painted is decoded off the GUI thread.
+// while the control is on screen or when it is asked for, so a control on a hidden page costs
+// nothing while the user moves through the records; what is shown is decoded off the GUI thread.
 //
 // A picture the user puts in (setPicture, paste, cut) puts the record into edit state and
 // reaches the field when the table posts or leaves the record; until then reset() (or Esc)
