@@ -7,26 +7,18 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QPainter>
-#include <QStyleOptionFocusRect>
+
+#include <exception>
 
 namespace florasta::dbwidgets {
 
 DBImage::DBImage(QWidget *parent)
-    : QFrame(parent)
+    : PictureView(parent)
     , m_binding(this, *this) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setFocusPolicy(Qt::StrongFocus);
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
-}
-
-void DBImage::setStretch(bool on) {
-    if (on == m_stretch)
-        return;
-    m_stretch = on;
-    m_drawn = QPixmap();
-    update();
 }
 
 void DBImage::ensureLoaded() {
@@ -42,25 +34,42 @@ void DBImage::ensureLoaded() {
             error = failure.message();
         }
     }
-    showImage(stored);
+    m_image = stored;
     m_error = error;
 }
 
 void DBImage::showImage(const QImage &image) {
     m_image = image;
-    m_drawn = QPixmap();
     m_error.clear();
-    update();
+    m_shown = true;
+    showPicture(image);
 }
 
-const QPixmap &DBImage::drawn(const QSize &area) {
-    const QSize wanted = m_stretch ? area : m_image.size();
-    if (m_drawn.isNull() || m_drawn.size() != wanted) {
-        m_drawn = QPixmap::fromImage(
-            m_stretch ? m_image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                      : m_image);
+void DBImage::pictureNeeded() {
+    if (m_shown)
+        return;
+    m_shown = true;
+    // A picture already decoded for copying is shown as it is; otherwise the view decodes the
+    // stored value no larger than it shows it.
+    if (m_loaded) {
+        if (!m_error.isEmpty())
+            showFailure(m_error);
+        else
+            showPicture(m_image);
+        return;
     }
-    return m_drawn;
+    engine::Field *field = m_binding.field();
+    if (!field)
+        return clearPicture();
+    try {
+        showStored(field->asBytes());
+        if (m_previewProvider)
+            setPreview(m_previewProvider(*field));
+    } catch (const Error &failure) {
+        showFailure(failure.message());
+    } catch (const std::exception &failure) {
+        showFailure(QString::fromLocal8Bit(failure.what()));
+    }
 }
 
 QImage DBImage::picture() {
@@ -109,34 +118,19 @@ void DBImage::showField(engine::Field *) {
     // Our own write has just stored the picture we show; reading it back would only cost time.
     if (m_binding.isWriting())
         return;
-    showImage(QImage());
+    m_image = QImage();
+    m_error.clear();
     m_loaded = false;
+    m_shown = false;
+    clearPicture();
+    // On screen the decode starts now rather than at the next paint, so that it runs while the
+    // rest of the step is done and painted.
+    if (isVisible())
+        pictureNeeded();
 }
 
 void DBImage::writeField(engine::Field &field) {
     field.setImage(m_image);
-}
-
-void DBImage::paintEvent(QPaintEvent *event) {
-    QFrame::paintEvent(event);
-    ensureLoaded();
-    QPainter painter(this);
-    const QRect area = contentsRect();
-    painter.setClipRect(area);
-    if (!m_error.isEmpty()) {
-        painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, m_error);
-    } else if (!m_image.isNull()) {
-        const QPixmap &pixmap = drawn(area.size());
-        QRect target(QPoint(), pixmap.size());
-        target.moveCenter(area.center());
-        painter.drawPixmap(target.topLeft(), pixmap);
-    }
-    if (hasFocus()) {
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = area.adjusted(1, 1, -1, -1);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
-    }
 }
 
 void DBImage::keyPressEvent(QKeyEvent *event) {
@@ -158,7 +152,7 @@ void DBImage::keyPressEvent(QKeyEvent *event) {
             handled = false;
     });
     if (!handled)
-        QFrame::keyPressEvent(event);
+        PictureView::keyPressEvent(event);
 }
 
 } // namespace florasta::dbwidgets

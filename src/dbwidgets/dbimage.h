@@ -1,23 +1,24 @@
 #pragma once
 
 #include "fieldbinding.h"
+#include "pictureview.h"
 
-#include <QFrame>
 #include <QImage>
-#include <QPixmap>
+
+#include <functional>
 
 namespace florasta::dbwidgets {
 
-// Shows the picture of a graphic field: at natural size, centred inside a border, or scaled to
-// fill the control when `stretch` is on. The picture is read from the table only when the
-// control is painted or asked for it, so a control on a hidden page costs nothing while the
-// user moves through the records.
+// Shows the picture of a graphic field in a PictureView: at 100 %, or fitted into the control
+// when `stretch` is on, and zoomed with the view's keys. The picture is read from the table only
+// while the control is on screen or when it is asked for, so a control on a hidden page costs
+// nothing while the user moves through the records; what is shown is decoded off the GUI thread.
 //
 // A picture the user puts in (setPicture, paste, cut) puts the record into edit state and
 // reaches the field when the table posts or leaves the record; until then reset() (or Esc)
 // brings back the field's picture. Keys while focused: Ctrl+C and Ctrl+Insert copy, Ctrl+V and
-// Shift+Insert paste, Ctrl+X and Shift+Delete cut, Esc resets.
-class DBImage : public QFrame, private BoundControl {
+// Shift+Insert paste, Ctrl+X and Shift+Delete cut, Esc resets; the view's keys zoom.
+class DBImage : public PictureView, private BoundControl {
     Q_OBJECT
     Q_PROPERTY(bool stretch READ stretch WRITE setStretch)
 public:
@@ -29,8 +30,13 @@ public:
     void setFieldName(const QString &name) { m_binding.setFieldName(name); }
     const QString &fieldName() const { return m_binding.fieldName(); }
 
-    bool stretch() const { return m_stretch; }
-    void setStretch(bool on);
+    bool stretch() const { return isFitted(); }
+    void setStretch(bool on) { setFitted(on); }
+
+    // Gives a quick stand-in for the field's picture (its thumbnail), shown while the picture
+    // itself is decoded; a null image when there is none.
+    using PreviewProvider = std::function<QImage(const engine::Field &field)>;
+    void setPreviewProvider(PreviewProvider provider) { m_previewProvider = std::move(provider); }
 
     // The picture shown, null when there is none; reads the field when not yet read.
     QImage picture();
@@ -38,7 +44,7 @@ public:
     // Why the field's value cannot be shown ("Bitmap image is not valid"); empty otherwise.
     QString loadError();
     // Whether the field's value has been read for the current record (or replaced by the user).
-    bool isLoaded() const { return m_loaded; }
+    bool isLoaded() const { return m_loaded || m_shown; }
 
     // Puts the record into edit state and shows `image` in place of the field's picture (a null
     // image empties it); false, with nothing changed, when the record cannot be edited. Raises
@@ -54,7 +60,7 @@ public:
     void reset() { m_binding.reset(); }
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void pictureNeeded() override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -62,14 +68,13 @@ private:
     void writeField(engine::Field &field) override;
     void ensureLoaded();
     void showImage(const QImage &image);
-    const QPixmap &drawn(const QSize &area);
 
     FieldBinding m_binding;
+    PreviewProvider m_previewProvider;
     QImage m_image;
-    QPixmap m_drawn; // m_image as painted, converted (and scaled) once rather than every paint
     QString m_error;
     bool m_loaded = false;
-    bool m_stretch = false;
+    bool m_shown = false; // the view has the current record's picture (or the user's)
 };
 
 } // namespace florasta::dbwidgets

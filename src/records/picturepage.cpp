@@ -88,6 +88,9 @@ PicturePage::PicturePage(PictureKind kind, QWidget *parent)
     m_image->setObjectName(QStringLiteral("DBImage%1").arg(int(kind)));
     m_image->setAccessibleName(QLatin1String(page.title));
     m_image->setFieldName(QLatin1String(page.field));
+    // Ctrl+0 fits and the zoom keys leave the fit: the buttons follow the image's own mode.
+    connect(m_image, &dbwidgets::PictureView::fittedChanged, this,
+            &PicturePage::showStretchButtons);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -207,8 +210,12 @@ QString PicturePage::saveFile(const QString &path) {
 
 void PicturePage::setStretched(bool on) {
     m_image->setStretch(on);
-    m_stretchOn->setVisible(!on);
-    m_stretchOff->setVisible(on);
+    showStretchButtons(on);
+}
+
+void PicturePage::showStretchButtons(bool stretched) {
+    m_stretchOn->setVisible(!stretched);
+    m_stretchOff->setVisible(stretched);
 }
 
 bool PicturePage::isStretched() const {

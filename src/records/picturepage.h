@@ -84,7 +84,8 @@ public:
     // the extension names no format that can be written (.emf, .wmf), or the file cannot be
     // written.
     QString saveFile(const QString &path);
-    // Stretch mode on or off, and the stretch buttons to match.
+    // Stretch on fits the picture into the page, its proportions kept; off shows it at 100 %.
+    // The stretch buttons follow, also when the image's keys fit it or zoom it.
     void setStretched(bool on);
     bool isStretched() const;
 
@@ -95,6 +96,7 @@ protected:
 private:
     QToolButton *addButton(QWidget *strip, int number, int x, const QString &name);
     void editFirst();
+    void showStretchButtons(bool stretched);
 
     PictureKind m_kind;
     QString m_picturePath;

@@ -64,6 +64,7 @@ private slots:
     void keys_data();
     void keys();
     void invalidBitmapIsExplainedNotRaised();
+    void stepWhileDecodingShowsTheNewRecord();
     void nothingChangesWhenTheTableIsClosed();
 };
 
@@ -73,6 +74,7 @@ void TestDbImage::hiddenImageReadsNoPictureBytes() {
     f.table.next();
     f.table.prior();
     QVERIFY(!f.image.isLoaded());
+    QVERIFY(!f.image.isDecoding());
 }
 
 void TestDbImage::shownImageReadsItsPicture() {
@@ -217,6 +219,32 @@ void TestDbImage::nothingChangesWhenTheTableIsClosed() {
     QVERIFY(!f.image.pasteFromClipboard());
     QVERIFY(!f.image.setPicture(picture(Qt::blue)));
     QVERIFY(f.image.picture().isNull());
+}
+
+void TestDbImage::stepWhileDecodingShowsTheNewRecord() {
+    PictureTable f;
+    // The first record's picture takes far longer to decode than the second's.
+    const QImage big = picture(Qt::red, {2400, 1800});
+    engine::test::rawSql(f.file, QStringLiteral("UPDATE Floratab SET PlantPic = ?1 WHERE Lbr = 1"),
+                         {SqlValue::fromBlob(engine::encodeGraphic(big))});
+    engine::test::rawSql(f.file, QStringLiteral("UPDATE Floratab SET PlantPic = ?1 WHERE Lbr = 2"),
+                         {SqlValue::fromBlob(engine::encodeGraphic(picture(Qt::blue)))});
+    f.table.refresh();
+    f.image.resize(60, 40);
+    QList<QRgb> arrived;
+    connect(&f.image, &PictureView::pictureReady, this, [&] {
+        const QImage shown = f.image.viewport()->grab().toImage();
+        arrived << shown.pixel(shown.rect().center());
+    });
+    // grab() paints, which starts the decode, and runs no events, so nothing can arrive before
+    // the step.
+    f.image.grab();
+    QVERIFY(f.image.isDecoding());
+    f.table.next();
+    f.image.grab();
+    QTRY_VERIFY(!f.image.isDecoding());
+    QTest::qWait(20);
+    QCOMPARE(arrived, QList<QRgb>{QColor(Qt::blue).rgb()});
 }
 
 QTEST_MAIN(TestDbImage)

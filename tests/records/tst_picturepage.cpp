@@ -181,6 +181,15 @@ void tst_PicturePage::stretchSwapsTheButtons() {
     f.page.setStretched(false);
     QVERIFY(!f.page.image()->stretch());
     QVERIFY(f.page.stretchOnButton()->isVisible());
+    // The image's own keys fit the picture and zoom it out of the fit; the buttons follow.
+    QTest::keyClick(f.page.image(), Qt::Key_0, Qt::ControlModifier);
+    QVERIFY(f.page.isStretched());
+    QVERIFY(f.page.stretchOffButton()->isVisible());
+    QTRY_VERIFY(f.page.image()->pictureSize().isValid());
+    QTest::keyClick(f.page.image(), Qt::Key_Plus, Qt::ControlModifier);
+    QVERIFY(!f.page.isStretched());
+    QVERIFY(f.page.stretchOnButton()->isVisible());
+    QVERIFY(!f.page.stretchOffButton()->isVisible());
 }
 
 void tst_PicturePage::loadStoresOnlyItsOwnField() {
