@@ -94,7 +94,7 @@ Info readInfo(const uchar *p, quint32 headerSize) {
 
 } // namespace
 
-void checkBitmapFile(const QByteArray &file) {
+QSize checkBitmapFile(const QByteArray &file) {
     const qint64 size = file.size();
     require(size >= fileHeaderSize + 4 && file.startsWith("BM"));
     const auto *p = reinterpret_cast<const uchar *>(file.constData());
@@ -116,12 +116,13 @@ void checkBitmapFile(const QByteArray &file) {
         constexpr qint64 pixelsPerByte = 256;
         require(info.width <= pixelBytes * pixelsPerByte &&
                 info.height <= pixelBytes * pixelsPerByte / info.width);
-        return;
+        return QSize(int(info.width), int(info.height));
     }
     // Each row is padded to a multiple of four bytes. width < 2^31 and bitCount <= 32, so the
     // row fits easily in 64 bits; the height is checked by division.
     const qint64 rowBytes = (info.width * info.bitCount + 31) / 32 * 4;
     require(rowBytes <= pixelBytes && info.height <= pixelBytes / rowBytes);
+    return QSize(int(info.width), int(info.height));
 }
 
 } // namespace florasta::engine

@@ -19,10 +19,6 @@ constexpr int fileHeaderSize = 14;
 constexpr int infoHeaderSize = 40;
 constexpr int pixelOffset = fileHeaderSize + infoHeaderSize;
 
-EngineError invalidBitmap() {
-    return EngineError(QStringLiteral("Bitmap image is not valid"));
-}
-
 template <typename T> void put(char *at, T value) {
     qToLittleEndian<T>(value, at);
 }
@@ -78,38 +74,35 @@ template <bool OnWhite> void putRows(uchar *rows, const QImage &picture, qint64 
 
 } // namespace
 
-QByteArray wrapBitmapFile(const QByteArray &bmpFile) {
-    if (bmpFile.isEmpty())
+QByteArray wrapGraphic(const QByteArray &content) {
+    if (content.isEmpty())
         return QByteArray();
-    QByteArray stored(headerSize + bmpFile.size(), Qt::Uninitialized);
-    putHeader(stored.data(), quint32(bmpFile.size()));
-    std::memcpy(stored.data() + headerSize, bmpFile.constData(), size_t(bmpFile.size()));
+    QByteArray stored(headerSize + content.size(), Qt::Uninitialized);
+    putHeader(stored.data(), quint32(content.size()));
+    std::memcpy(stored.data() + headerSize, content.constData(), size_t(content.size()));
     return stored;
 }
 
-QByteArray unwrapBitmapFile(const QByteArray &stored) {
-    QByteArray file = stored;
+QByteArray wrapBitmapFile(const QByteArray &bmpFile) {
+    return wrapGraphic(bmpFile);
+}
+
+QByteArray graphicContent(const QByteArray &stored) {
     if (stored.size() >= headerSize) {
         const auto *p = reinterpret_cast<const uchar *>(stored.constData());
         if (qFromLittleEndian<quint16>(p) == pictureCount &&
             qFromLittleEndian<quint16>(p + 2) == bitmapType &&
             qint64(qFromLittleEndian<quint32>(p + 4)) == stored.size() - headerSize)
-            file = stored.mid(headerSize);
+            return stored.mid(headerSize);
     }
-    if (stored.isEmpty())
-        return file;
-    checkBitmapFile(file);
-    return file;
+    return stored;
 }
 
-QImage decodeGraphic(const QByteArray &stored) {
-    const QByteArray file = unwrapBitmapFile(stored);
-    if (file.isEmpty())
-        return QImage();
-    QImage image;
-    if (!image.loadFromData(file, "BMP"))
-        throw invalidBitmap();
-    return image;
+QByteArray unwrapBitmapFile(const QByteArray &stored) {
+    const QByteArray file = graphicContent(stored);
+    if (!stored.isEmpty())
+        checkBitmapFile(file);
+    return file;
 }
 
 QByteArray encodeGraphic(const QImage &image) {

@@ -5,8 +5,10 @@
 
 namespace florasta::engine {
 
-// A graphic column holds one bitmap: an 8-byte header (count 1, type 0x0100, the length of what
-// follows; all little-endian) and a Windows bitmap file. Older values may lack the header.
+// A graphic column holds one picture: an 8-byte header (count 1, type 0x0100, the length of what
+// follows; all little-endian) and a picture file, told by its signature: a Windows bitmap (the
+// old form, still read as it always was), or a JPEG, PNG or WebP file's own bytes. Older values
+// may lack the header.
 
 // The stored form of a bitmap file: header plus the file. An empty file stores as empty.
 QByteArray wrapBitmapFile(const QByteArray &bmpFile);
@@ -24,12 +26,35 @@ QByteArray unwrapBitmapFile(const QByteArray &stored);
 // decoder reads, the colour table and the pixel data lie inside the file, and the pixel data
 // of an uncompressed bitmap is all there. A run-length-encoded bitmap may declare at most 256
 // pixels per byte of its encoded data (no real picture compresses further). Raises EngineError
-// "Bitmap image is not valid".
-void checkBitmapFile(const QByteArray &file);
+// "Bitmap image is not valid". Returns the picture's size (the height's magnitude: a negative
+// height only means rows stored top-down, which the reader's own size does not take).
+QSize checkBitmapFile(const QByteArray &file);
 
-// The picture of a stored value (a null image when empty). Raises EngineError "Bitmap image is
-// not valid" for a value that is no bitmap or cannot be decoded.
-QImage decodeGraphic(const QByteArray &stored);
+// What a stored value holds, told by the signature of its content (the header skipped when it
+// is exactly right). Unknown content is taken as a bitmap, as old values always were.
+enum class GraphicFormat { None, Bitmap, Jpeg, Png, WebP };
+GraphicFormat graphicFormat(const QByteArray &stored);
+// The content of a stored value: the header skipped only when it is exactly right, nothing checked.
+QByteArray graphicContent(const QByteArray &stored);
+// The stored form of a picture file's own bytes (JPEG, PNG, WebP or bitmap): header plus bytes.
+QByteArray wrapGraphic(const QByteArray &content);
+
+// No picture above this many pixels is decoded: a few bytes may declare any size, and a
+// declared 100,000 x 100,000 picture would ask for 40 GB.
+constexpr qint64 maxGraphicPixels = 100'000'000;
+
+// The picture's size as its header declares it, turned upright by its orientation tag, without
+// decoding a pixel; an invalid size for an empty value. Raises EngineError for a value that is
+// no picture, and for a picture above maxGraphicPixels.
+QSize graphicSize(const QByteArray &stored);
+// The picture of a stored value, turned upright by its orientation tag (a null image when
+// empty). With `scaledTo` valid, the picture is decoded to fit inside that size keeping its
+// proportions (never enlarged): a JPEG then decodes at a fraction of its size. Safe on any
+// thread: it touches no widget and no shared state. Raises EngineError before anything is
+// decoded for a picture above maxGraphicPixels, "Bitmap image is not valid" for a bitmap that
+// fails its checks, and an error naming the damage for JPEG, PNG or WebP bytes that cannot be
+// decoded.
+QImage decodeGraphic(const QByteArray &stored, const QSize &scaledTo = QSize());
 // The stored value of a picture, for every writer (a file loaded, a picture pasted, a generated
 // atlas): the header and a 24-bit bottom-up bitmap file, written in one pass into one buffer (a
 // 12-megapixel photo is a 36 MB value, so its bytes are written once and never copied).

@@ -2,6 +2,7 @@
 #include "engine/graphiccodec.h"
 
 #include <QBuffer>
+#include <QImageWriter>
 #include <QTest>
 #include <QtEndian>
 
@@ -94,6 +95,60 @@ QByteArray build(const std::function<void(Bmp &)> &change = {}) {
     return file;
 }
 
+// A picture file's bytes as Qt writes them; `transformation` becomes a JPEG's orientation tag.
+QByteArray fileBytes(const QImage &image, const char *format,
+                     QImageIOHandler::Transformations transformation = {}) {
+    QByteArray file;
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setTransformation(transformation);
+    writer.setQuality(95);
+    if (!writer.write(image))
+        qFatal("cannot write a %s test picture", format);
+    return file;
+}
+
+// Left half red, right half blue: a picture turned or mirrored shows it at once.
+QImage halves(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = size.width() / 2; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(0, 0, 255));
+    return image;
+}
+
+quint32 crc32(const QByteArray &bytes) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const char *type, const QByteArray &data) {
+    QByteArray length(4, '\0');
+    qToBigEndian<quint32>(quint32(data.size()), length.data());
+    const QByteArray body = QByteArray(type) + data;
+    QByteArray crc(4, '\0');
+    qToBigEndian<quint32>(crc32(body), crc.data());
+    return length + body + crc;
+}
+
+// A PNG of a few dozen bytes that declares a picture of width x height pixels.
+QByteArray pngDeclaring(quint32 width, quint32 height) {
+    QByteArray ihdr(13, '\0');
+    qToBigEndian<quint32>(width, ihdr.data());
+    qToBigEndian<quint32>(height, ihdr.data() + 4);
+    ihdr[8] = 8; // bit depth
+    ihdr[9] = 2; // truecolour
+    return QByteArray("\x89PNG\r\n\x1A\n") + pngChunk("IHDR", ihdr) +
+           pngChunk("IDAT", QByteArray()) + pngChunk("IEND", QByteArray());
+}
+
 } // namespace
 
 class TstGraphicCodec : public QObject {
@@ -108,6 +163,13 @@ private slots:
     void encodedValueDecodesToThePicture();
     void transparencyIsLaidOnWhite();
     void decodeTakesAValueWithOrWithoutHeader();
+    void storedFormsDecode_data();
+    void storedFormsDecode();
+    void scaledDecodeKeepsProportions_data();
+    void scaledDecodeKeepsProportions();
+    void orientationTagTurnsThePictureUpright();
+    void refusedBeforeDecoding_data();
+    void refusedBeforeDecoding();
 };
 
 void TstGraphicCodec::unwrap_data() {
@@ -335,6 +397,126 @@ void TstGraphicCodec::decodeTakesAValueWithOrWithoutHeader() {
     // A value stored without the header is still shown.
     QCOMPARE(decodeGraphic(bmpFile()).pixel(1, 1), qRgb(0, 0, 255));
     QVERIFY_THROWS_EXCEPTION(EngineError, decodeGraphic(QByteArray("BMgarbage")));
+}
+
+void TstGraphicCodec::storedFormsDecode_data() {
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("tolerance"); // per channel: JPEG and lossy WebP are near, not exact
+
+    const QImage image = halves({40, 20});
+    QTest::addRow("JPEG") << wrapGraphic(fileBytes(image, "jpeg")) << int(GraphicFormat::Jpeg)
+                          << 40;
+    QTest::addRow("PNG") << wrapGraphic(fileBytes(image, "png")) << int(GraphicFormat::Png) << 0;
+    QTest::addRow("WebP") << wrapGraphic(fileBytes(image, "webp")) << int(GraphicFormat::WebP)
+                          << 40;
+    QTest::addRow("old bitmap") << wrapBitmapFile(fileBytes(image, "bmp"))
+                                << int(GraphicFormat::Bitmap) << 0;
+    QTest::addRow("PNG without header") << fileBytes(image, "png") << int(GraphicFormat::Png) << 0;
+}
+
+void TstGraphicCodec::storedFormsDecode() {
+    QFETCH(QByteArray, stored);
+    QFETCH(int, format);
+    QFETCH(int, tolerance);
+    QCOMPARE(int(graphicFormat(stored)), format);
+    QCOMPARE(graphicSize(stored), QSize(40, 20));
+    const QImage decoded = decodeGraphic(stored);
+    QCOMPARE(decoded.size(), QSize(40, 20));
+    const auto near = [&](QPoint at, QColor want) {
+        const QColor got = decoded.pixelColor(at);
+        return qAbs(got.red() - want.red()) <= tolerance &&
+               qAbs(got.green() - want.green()) <= tolerance &&
+               qAbs(got.blue() - want.blue()) <= tolerance;
+    };
+    QVERIFY(near({5, 10}, Qt::red));
+    QVERIFY(near({35, 10}, Qt::blue));
+    QCOMPARE(int(graphicFormat(QByteArray())), int(GraphicFormat::None));
+    QVERIFY(!graphicSize(QByteArray()).isValid());
+}
+
+void TstGraphicCodec::scaledDecodeKeepsProportions_data() {
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QSize>("scaledTo");
+    QTest::addColumn<QSize>("decoded");
+
+    const QByteArray jpeg = wrapGraphic(fileBytes(halves({400, 100}), "jpeg"));
+    const QByteArray png = wrapGraphic(fileBytes(halves({400, 100}), "png"));
+    const QByteArray bitmap = wrapBitmapFile(fileBytes(halves({400, 100}), "bmp"));
+    QTest::addRow("JPEG into a square") << jpeg << QSize(100, 100) << QSize(100, 25);
+    QTest::addRow("JPEG into a tall box") << jpeg << QSize(200, 1000) << QSize(200, 50);
+    QTest::addRow("PNG, height decides") << png << QSize(1000, 50) << QSize(200, 50);
+    QTest::addRow("old bitmap") << bitmap << QSize(100, 100) << QSize(100, 25);
+    QTest::addRow("never enlarged") << png << QSize(4000, 4000) << QSize(400, 100);
+    QTest::addRow("one side fits already") << png << QSize(800, 50) << QSize(200, 50);
+    QTest::addRow("no size: own size") << jpeg << QSize() << QSize(400, 100);
+    QTest::addRow("sliver stays a pixel high") << png << QSize(2, 2) << QSize(2, 1);
+}
+
+void TstGraphicCodec::scaledDecodeKeepsProportions() {
+    QFETCH(QByteArray, stored);
+    QFETCH(QSize, scaledTo);
+    QFETCH(QSize, decoded);
+    const QImage image = decodeGraphic(stored, scaledTo);
+    QCOMPARE(image.size(), decoded);
+    // Scaled, not cropped: both halves are still there.
+    QVERIFY(qRed(image.pixel(0, image.height() / 2)) > 200);
+    QVERIFY(qBlue(image.pixel(image.width() - 1, image.height() / 2)) > 200);
+}
+
+void TstGraphicCodec::orientationTagTurnsThePictureUpright() {
+    // Stored 40 x 20 with the tag "turn a quarter clockwise": shown 20 x 40, red on top.
+    const QByteArray stored =
+        wrapGraphic(fileBytes(halves({40, 20}), "jpeg", QImageIOHandler::TransformationRotate90));
+    QCOMPARE(graphicSize(stored), QSize(20, 40));
+    const QImage shown = decodeGraphic(stored);
+    QCOMPARE(shown.size(), QSize(20, 40));
+    QVERIFY(qRed(shown.pixel(10, 5)) > 200);
+    QVERIFY(qBlue(shown.pixel(10, 35)) > 200);
+    const QImage small = decodeGraphic(stored, {10, 10});
+    QCOMPARE(small.size(), QSize(5, 10));
+    QVERIFY(qRed(small.pixel(2, 1)) > 200);
+    QVERIFY(qBlue(small.pixel(2, 8)) > 200);
+}
+
+void TstGraphicCodec::refusedBeforeDecoding_data() {
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("message"); // the start of the error's message
+
+    const QString tooLarge = QStringLiteral("The picture of %1 x %2 pixels is larger than the 100 "
+                                            "megapixels a picture may have");
+    const QByteArray bomb = pngDeclaring(100'000, 100'000);
+    QTest::addRow("%d-byte PNG declaring 100,000 x 100,000", int(bomb.size()))
+        << wrapGraphic(bomb) << tooLarge.arg(100'000).arg(100'000);
+    QTest::addRow("one pixel over the limit")
+        << wrapGraphic(pngDeclaring(10'000, 10'001)) << tooLarge.arg(10'000).arg(10'001);
+    const QByteArray jpeg = fileBytes(halves({64, 64}), "jpeg");
+    QTest::addRow("JPEG cut inside its header")
+        << wrapGraphic(jpeg.left(100)) << QStringLiteral("The JPEG picture is damaged");
+    QTest::addRow("JPEG cut in its picture data")
+        << wrapGraphic(jpeg.left(jpeg.size() / 2)) << QStringLiteral("The JPEG picture is damaged");
+    QByteArray png = fileBytes(halves({64, 64}), "png");
+    QTest::addRow("PNG cut short")
+        << wrapGraphic(png.left(png.size() / 2)) << QStringLiteral("The PNG picture is damaged");
+    png[png.indexOf("IDAT") + 8] = char(png[png.indexOf("IDAT") + 8] ^ 0x55);
+    QTest::addRow("PNG with a damaged chunk")
+        << wrapGraphic(png) << QStringLiteral("The PNG picture is damaged");
+    QTest::addRow("WebP signature, nothing else")
+        << wrapGraphic(QByteArray("RIFF\x04\0\0\0WEBP", 12))
+        << QStringLiteral("The WEBP picture is damaged");
+}
+
+void TstGraphicCodec::refusedBeforeDecoding() {
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, message);
+    try {
+        decodeGraphic(stored, {256, 256});
+        QFAIL("no error raised");
+    } catch (const EngineError &error) {
+        QVERIFY2(error.message().startsWith(message), qPrintable(error.message()));
+    }
+    if (message.contains(QLatin1String("megapixels")))
+        QVERIFY_THROWS_EXCEPTION(EngineError, graphicSize(stored));
 }
 
 QTEST_GUILESS_MAIN(TstGraphicCodec)
