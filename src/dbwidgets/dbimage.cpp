@@ -1,6 +1,7 @@
 #include "dbimage.h"
 
 #include "engine/field.h"
+#include "engine/graphiccodec.h"
 #include "platform/ui/handlerguard.h"
 
 #include <QClipboard>
@@ -29,25 +30,59 @@ void DBImage::setStretch(bool on) {
     update();
 }
 
-void DBImage::ensureLoaded() {
+void DBImage::ensureValue() {
     if (m_loaded)
         return;
     m_loaded = true;
-    QImage stored;
+    m_decoded = false;
+    m_value.clear();
+    m_thumbnail.clear();
     QString error;
     if (engine::Field *field = m_binding.field()) {
         try {
-            stored = field->image();
+            m_value = field->asBytes();
         } catch (const Error &failure) {
             error = failure.message();
         }
     }
-    showImage(stored);
+    if (!error.isEmpty()) {
+        showImage(QImage());
+        m_error = error;
+        m_decoded = true;
+    }
+}
+
+void DBImage::ensureLoaded() {
+    ensureValue();
+    if (m_decoded)
+        return;
+    m_decoded = true;
+    QImage shown;
+    QString error;
+    try {
+        shown = engine::decodeGraphic(m_value);
+    } catch (const Error &failure) {
+        error = failure.message();
+    }
+    showImage(shown);
     m_error = error;
 }
 
 void DBImage::showImage(const QImage &image) {
     m_image = image;
+    m_drawn = QPixmap();
+    m_error.clear();
+    update();
+}
+
+void DBImage::showValue(const QByteArray &stored, const QByteArray &thumbnail) {
+    m_value = stored;
+    m_thumbnail = thumbnail;
+    m_loaded = true;
+    // Decoded when it is shown or asked for, not here: a loaded photo is posted without ever
+    // being decoded whole when nobody looks at it.
+    m_decoded = false;
+    m_image = QImage();
     m_drawn = QPixmap();
     m_error.clear();
     update();
@@ -73,12 +108,38 @@ QString DBImage::loadError() {
     return m_error;
 }
 
-bool DBImage::setPicture(const QImage &image) {
+QByteArray DBImage::value() {
+    ensureValue();
+    return m_value;
+}
+
+bool DBImage::setValue(const QByteArray &stored, const QByteArray &thumbnail) {
+    ensureValue();
+    const Change before{m_value, m_thumbnail};
     if (!m_binding.startEdit())
         return false;
-    showImage(image);
-    m_loaded = true;
-    return m_binding.userChanged();
+    showValue(stored, thumbnail);
+    if (!m_binding.userChanged())
+        return false;
+    m_undo.append(before);
+    return true;
+}
+
+bool DBImage::setPicture(const QImage &image) {
+    return setValue(engine::encodeGraphic(image));
+}
+
+bool DBImage::undo() {
+    if (m_undo.isEmpty())
+        return false;
+    const Change before = m_undo.takeLast();
+    if (m_undo.isEmpty()) {
+        // Back to the field's own picture: nothing is left to write, so the post leaves it be.
+        reset();
+        return true;
+    }
+    showValue(before.stored, before.thumbnail);
+    return true;
 }
 
 bool DBImage::copyToClipboard() {
@@ -94,7 +155,7 @@ bool DBImage::cutToClipboard() {
     if (shown.isNull() || !m_binding.startEdit())
         return false;
     QGuiApplication::clipboard()->setImage(shown);
-    return setPicture(QImage());
+    return setValue(QByteArray());
 }
 
 bool DBImage::pasteFromClipboard() {
@@ -109,12 +170,20 @@ void DBImage::showField(engine::Field *) {
     // Our own write has just stored the picture we show; reading it back would only cost time.
     if (m_binding.isWriting())
         return;
+    // A record shown afresh (moved to, posted, reset) has no change left to take back.
+    m_undo.clear();
+    m_value.clear();
+    m_thumbnail.clear();
     showImage(QImage());
     m_loaded = false;
+    m_decoded = false;
 }
 
 void DBImage::writeField(engine::Field &field) {
-    field.setImage(m_image);
+    if (m_thumbnail.isEmpty())
+        field.setAsBytes(m_value);
+    else
+        field.setPicture(m_value, m_thumbnail);
 }
 
 void DBImage::paintEvent(QPaintEvent *event) {
@@ -152,6 +221,8 @@ void DBImage::keyPressEvent(QKeyEvent *event) {
             pasteFromClipboard();
         else if ((ctrl && key == Qt::Key_X) || (shift && key == Qt::Key_Delete))
             cutToClipboard();
+        else if (ctrl && key == Qt::Key_Z)
+            undo();
         else if (key == Qt::Key_Escape && mods == Qt::NoModifier)
             reset();
         else
