@@ -507,9 +507,9 @@ void tst_PicturePage::saveKeepsTheStoredBytesWhenTheFormatMatches() {
     f.page.saveFile(other);
     QCOMPARE(QImageReader(other).format(), QByteArray("png"));
     QCOMPARE(QImage(other).size(), QSize(32, 16));
-    // The old bitmap form saves as its own bitmap file.
-    f.table.next();
-    f.table.prior();
+    // The clipboard takes the picture whatever its stored form.
+    f.page.copy();
+    QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(32, 16));
 }
 
 void tst_PicturePage::copyOfAnEmptyImageLeavesTheClipboard() {
