@@ -31,7 +31,7 @@ QByteArray picture(int seed) {
     for (int i = 0; i < 40; ++i)
         painter.drawEllipse((seed * 7 + i * 13) % 190, (seed * 3 + i * 29) % 180, 12, 9);
     painter.end();
-    return engine::encodeGraphic(image);
+    return engine::encodeBitmapGraphic(image);
 }
 
 void generate(const QString &file, int records) {

@@ -1,10 +1,13 @@
 // Loading a 12-megapixel JPEG into a picture page and posting it, next to the least work that
-// can do the same: decode the file, encode the bitmap value, one raw SQLite write of it.
+// can do the same: read the file, make its thumbnail with a scaled decode, and write both with
+// raw SQLite statements. And the size of an atlas of camera JPEGs beside the JPEGs' own sizes.
 // Run: build/bench/bench_pictures (see bench/README.md).
 
 #include "atlasfixture.h"
 
+#include "data/pollenschema.h"
 #include "dbwidgets/dbimage.h"
+#include "engine/connection.h"
 #include "engine/graphiccodec.h"
 #include "engine/session.h"
 #include "engine/table.h"
@@ -14,6 +17,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -107,101 +111,164 @@ QImage decode(const QString &path) {
     return image;
 }
 
-// The stored value through Qt's own BMP writer and the header added after: the way the engine
-// encoded pictures before it wrote the bitmap itself.
-QByteArray qtBitmapValue(const QImage &image) {
-    QByteArray file;
-    QBuffer buffer(&file);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "BMP"))
-        throw std::runtime_error("Qt cannot write the bitmap");
-    return engine::wrapBitmapFile(file);
+QByteArray readFile(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the benchmark photograph");
+    return file.readAll();
 }
 
-// One raw write of a picture value into record 1, with the durability the engine gives every
-// post (rollback journal, synchronous=FULL).
+// The thumbnail the plain way: a scaled QImageReader decode and a JPEG encode.
+QByteArray plainThumbnail(const QByteArray &jpeg) {
+    QBuffer in;
+    in.setData(jpeg);
+    in.open(QIODevice::ReadOnly);
+    QImageReader reader(&in, "jpeg");
+    reader.setScaledSize(reader.size().scaled(256, 256, Qt::KeepAspectRatio));
+    const QImage small = reader.read();
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    small.save(&buffer, "JPEG", 85);
+    return out;
+}
+
+// Raw writes of a picture value into record 1 and of its thumbnail beside it, in one transaction,
+// with the durability the engine gives every post.
 struct RawWriter {
     explicit RawWriter(const QString &file) {
         sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr,
-                     nullptr);
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode=DELETE; PRAGMA synchronous=EXTRA; CREATE TABLE IF NOT "
+                     "EXISTS RawThumbs (record INTEGER, field TEXT, jpeg BLOB, PRIMARY KEY "
+                     "(record, field)) WITHOUT ROWID",
+                     nullptr, nullptr, nullptr);
         sqlite3_prepare_v2(db, "UPDATE Floratab SET PollenPic = ?1 WHERE Lbr = 1", -1, &update,
                            nullptr);
+        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO RawThumbs VALUES (1, 'PollenPic', ?1)", -1,
+                           &thumb, nullptr);
     }
     ~RawWriter() {
         sqlite3_finalize(update);
+        sqlite3_finalize(thumb);
         sqlite3_close(db);
     }
-    void write(const QByteArray &value) {
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    void write(const QByteArray &value, const QByteArray &thumbnail) {
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         sqlite3_bind_blob(update, 1, value.constData(), int(value.size()), SQLITE_STATIC);
-        if (sqlite3_step(update) != SQLITE_DONE)
+        sqlite3_bind_blob(thumb, 1, thumbnail.constData(), int(thumbnail.size()), SQLITE_STATIC);
+        if (sqlite3_step(update) != SQLITE_DONE || sqlite3_step(thumb) != SQLITE_DONE)
             throw std::runtime_error(sqlite3_errmsg(db));
         sqlite3_reset(update);
+        sqlite3_reset(thumb);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
     sqlite3 *db = nullptr;
     sqlite3_stmt *update = nullptr;
+    sqlite3_stmt *thumb = nullptr;
 };
 
-// The baseline with Qt's own bitmap writer.
-void BM_LoadBaselineQtBitmap(benchmark::State &state) {
+void BM_LoadBaseline(benchmark::State &state) {
     const QString photo = photoPath();
     ScratchAtlas atlas;
     RawWriter writer(atlas.file());
-    for (auto _ : state)
-        writer.write(qtBitmapValue(decode(photo)));
+    for (auto _ : state) {
+        const QByteArray jpeg = readFile(photo);
+        writer.write(engine::wrapGraphic(jpeg), plainThumbnail(jpeg));
+    }
 }
 
-// The stricter baseline: the same, with the engine's one-pass bitmap encoding the page uses.
-void BM_LoadBaselineOnePass(benchmark::State &state) {
-    const QString photo = photoPath();
-    ScratchAtlas atlas;
-    RawWriter writer(atlas.file());
-    for (auto _ : state)
-        writer.write(engine::encodeGraphic(decode(photo)));
-}
-
-// What the load button does once the file is chosen: read, store in the field, post.
+// What the load button does once the file is chosen, and the post that stores it.
 void BM_PageLoadAndPost(benchmark::State &state) {
-    const QString photo = photoPath();
-    ScratchAtlas atlas;
-    ShownPage shown(atlas.dir.path());
-    for (auto _ : state)
-        shown.page.loadFile(photo);
-}
-
-// The same, then the page painted: the image reads the posted picture back and draws it.
-void BM_PageLoadPostAndPaint(benchmark::State &state) {
     const QString photo = photoPath();
     ScratchAtlas atlas;
     ShownPage shown(atlas.dir.path());
     for (auto _ : state) {
         shown.page.loadFile(photo);
-        shown.page.image()->repaint();
+        shown.table.post();
     }
 }
 
-void BM_EncodeQtBitmap(benchmark::State &state) {
-    const QImage image = decode(photoPath());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(qtBitmapValue(image));
+// Camera JPEGs, `count` of them, each of its own bytes: the photograph scaled to `side` pixels
+// wide with a mark of its own, at quality 90.
+QList<QByteArray> cameraJpegs(int count, int side) {
+    const QImage photo = decode(photoPath()).scaledToWidth(side, Qt::SmoothTransformation);
+    QList<QByteArray> jpegs;
+    for (int i = 0; i < count; ++i) {
+        QImage marked = photo;
+        QPainter painter(&marked);
+        painter.fillRect(i % 50 * 8, i / 50 * 8, 8, 8, QColor::fromHsv(i * 7 % 360, 255, 255));
+        painter.end();
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        marked.save(&buffer, "JPEG", 90);
+        jpegs << jpeg;
+    }
+    return jpegs;
 }
 
-void BM_EncodeOnePass(benchmark::State &state) {
-    const QImage image = decode(photoPath());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(engine::encodeGraphic(image));
+// An atlas of `records` records with four camera JPEGs each, loaded on the picture pages and
+// posted: the file's size beside the JPEGs' sizes added up (the counter "ratio").
+void BM_AtlasOfCameraJpegsSize(benchmark::State &state) {
+    const int records = int(state.range(0));
+    const QList<QByteArray> jpegs = cameraJpegs(records * 4, 1600);
+    QTemporaryDir dir;
+    QList<QString> files;
+    qint64 added = 0;
+    for (int i = 0; i < jpegs.size(); ++i) {
+        files << dir.filePath(QStringLiteral("photo-%1.jpg").arg(i));
+        QFile file(files.last());
+        file.open(QIODevice::WriteOnly);
+        file.write(jpegs[i]);
+        added += jpegs[i].size();
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir atlasDir;
+        {
+            const auto db = engine::Connection::openFile(
+                atlasDir.filePath(QStringLiteral("Floratab.db")), engine::Connection::Mode::Create);
+            for (const QString &statement : data::pollenTableDdl())
+                db->exec(statement);
+        }
+        state.ResumeTiming();
+        engine::Table table(session());
+        table.setDatabaseName(atlasDir.path());
+        table.setTableName(QStringLiteral("Floratab.db"));
+        table.open();
+        records::PicturePage pages[] = {records::PicturePage(records::PictureKind::Plant),
+                                        records::PicturePage(records::PictureKind::Flower),
+                                        records::PicturePage(records::PictureKind::Pollen),
+                                        records::PicturePage(records::PictureKind::Drawing)};
+        for (auto &page : pages)
+            page.setTable(&table);
+        for (int r = 0; r < records; ++r) {
+            table.insert();
+            table.fieldByName(QStringLiteral("plant"))
+                ->setAsString(QStringLiteral("Plant %1").arg(r));
+            for (int p = 0; p < 4; ++p)
+                pages[p].loadFile(files[r * 4 + p]);
+            table.post();
+        }
+        table.close();
+        session().dropConnections();
+        const qint64 size = QFileInfo(atlasDir.filePath(QStringLiteral("Floratab.db"))).size();
+        state.counters["atlas_MB"] = double(size) / 1e6;
+        state.counters["jpegs_MB"] = double(added) / 1e6;
+        state.counters["ratio"] = double(size) / double(added);
+    }
 }
 
 } // namespace
 
-BENCHMARK(BM_EncodeQtBitmap)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_EncodeOnePass)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LoadBaselineQtBitmap)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LoadBaselineOnePass)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PageLoadAndPost)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PageLoadPostAndPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AtlasOfCameraJpegsSize)
+    ->Arg(100)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);

@@ -36,7 +36,7 @@ QByteArray bigPicture() {
         for (int x = 0; x < photo.width() * 3; ++x)
             line[x] = uchar((x / 7 + y / 5 + int(random.bounded(32))) & 0xff);
     }
-    return engine::encodeGraphic(photo);
+    return engine::encodeBitmapGraphic(photo);
 }
 
 // With `pictures` the records of the band hold four 12-megapixel bitmaps each (1.1 GB in all);

@@ -1,6 +1,7 @@
 #include "dbimage.h"
 
 #include "engine/field.h"
+#include "engine/graphiccodec.h"
 #include "platform/ui/handlerguard.h"
 
 #include <QClipboard>
@@ -21,50 +22,80 @@ DBImage::DBImage(QWidget *parent)
     setAutoFillBackground(true);
 }
 
-void DBImage::ensureLoaded() {
+void DBImage::ensureValue() {
     if (m_loaded)
         return;
     m_loaded = true;
-    QImage stored;
-    QString error;
+    m_decoded = false;
+    m_value.clear();
+    m_thumbnail.clear();
     if (engine::Field *field = m_binding.field()) {
         try {
-            stored = field->image();
+            m_value = field->asBytes();
         } catch (const Error &failure) {
-            error = failure.message();
+            m_image = QImage();
+            m_error = failure.message();
+            m_decoded = true;
         }
     }
-    m_image = stored;
-    m_error = error;
 }
 
-void DBImage::showImage(const QImage &image) {
-    m_image = image;
+void DBImage::ensureLoaded() {
+    ensureValue();
+    if (m_decoded)
+        return;
+    m_decoded = true;
+    m_image = QImage();
     m_error.clear();
-    m_shown = true;
-    showPicture(image);
+    try {
+        m_image = engine::decodeGraphic(m_value);
+    } catch (const Error &failure) {
+        m_error = failure.message();
+    }
+}
+
+void DBImage::showValue(const QByteArray &stored, const QByteArray &thumbnail) {
+    m_value = stored;
+    m_thumbnail = thumbnail;
+    m_loaded = true;
+    // Decoded when it is shown or asked for, not here: a loaded photo is posted without ever
+    // being decoded whole when nobody looks at it.
+    m_decoded = false;
+    m_image = QImage();
+    m_error.clear();
+    m_shown = false;
+    clearPicture();
+    if (isVisible())
+        pictureNeeded();
 }
 
 void DBImage::pictureNeeded() {
     if (m_shown)
         return;
     m_shown = true;
+    ensureValue();
     // A picture already decoded for copying is shown as it is; otherwise the view decodes the
     // stored value no larger than it shows it.
-    if (m_loaded) {
+    if (m_decoded) {
         if (!m_error.isEmpty())
             showFailure(m_error);
+        else if (m_image.isNull())
+            clearPicture();
         else
             showPicture(m_image);
         return;
     }
-    engine::Field *field = m_binding.field();
-    if (!field)
+    if (m_value.isEmpty())
         return clearPicture();
     try {
-        showStored(field->asBytes());
-        if (m_previewProvider)
-            setPreview(m_previewProvider(*field));
+        showStored(m_value);
+        // A stand-in while the picture decodes: the thumbnail made with the user's change, or
+        // the one kept for the field's own picture.
+        if (!m_thumbnail.isEmpty())
+            setPreview(QImage::fromData(m_thumbnail, "JPEG"));
+        else if (m_previewProvider && m_undo.isEmpty())
+            if (const engine::Field *field = m_binding.field())
+                setPreview(m_previewProvider(*field));
     } catch (const Error &failure) {
         showFailure(failure.message());
     } catch (const std::exception &failure) {
@@ -82,12 +113,38 @@ QString DBImage::loadError() {
     return m_error;
 }
 
-bool DBImage::setPicture(const QImage &image) {
+QByteArray DBImage::value() {
+    ensureValue();
+    return m_value;
+}
+
+bool DBImage::setValue(const QByteArray &stored, const QByteArray &thumbnail) {
+    ensureValue();
+    const Change before{m_value, m_thumbnail};
     if (!m_binding.startEdit())
         return false;
-    showImage(image);
-    m_loaded = true;
-    return m_binding.userChanged();
+    showValue(stored, thumbnail);
+    if (!m_binding.userChanged())
+        return false;
+    m_undo.append(before);
+    return true;
+}
+
+bool DBImage::setPicture(const QImage &image) {
+    return setValue(engine::encodeGraphic(image));
+}
+
+bool DBImage::undo() {
+    if (m_undo.isEmpty())
+        return false;
+    const Change before = m_undo.takeLast();
+    if (m_undo.isEmpty()) {
+        // Back to the field's own picture: nothing is left to write, so the post leaves it be.
+        reset();
+        return true;
+    }
+    showValue(before.stored, before.thumbnail);
+    return true;
 }
 
 bool DBImage::copyToClipboard() {
@@ -103,7 +160,7 @@ bool DBImage::cutToClipboard() {
     if (shown.isNull() || !m_binding.startEdit())
         return false;
     QGuiApplication::clipboard()->setImage(shown);
-    return setPicture(QImage());
+    return setValue(QByteArray());
 }
 
 bool DBImage::pasteFromClipboard() {
@@ -118,9 +175,14 @@ void DBImage::showField(engine::Field *) {
     // Our own write has just stored the picture we show; reading it back would only cost time.
     if (m_binding.isWriting())
         return;
+    // A record shown afresh (moved to, posted, reset) has no change left to take back.
+    m_undo.clear();
+    m_value.clear();
+    m_thumbnail.clear();
     m_image = QImage();
     m_error.clear();
     m_loaded = false;
+    m_decoded = false;
     m_shown = false;
     clearPicture();
     // On screen the decode starts now rather than at the next paint, so that it runs while the
@@ -130,7 +192,10 @@ void DBImage::showField(engine::Field *) {
 }
 
 void DBImage::writeField(engine::Field &field) {
-    field.setImage(m_image);
+    if (m_thumbnail.isEmpty())
+        field.setAsBytes(m_value);
+    else
+        field.setPicture(m_value, m_thumbnail);
 }
 
 void DBImage::keyPressEvent(QKeyEvent *event) {
@@ -146,6 +211,8 @@ void DBImage::keyPressEvent(QKeyEvent *event) {
             pasteFromClipboard();
         else if ((ctrl && key == Qt::Key_X) || (shift && key == Qt::Key_Delete))
             cutToClipboard();
+        else if (ctrl && key == Qt::Key_Z)
+            undo();
         else if (key == Qt::Key_Escape && mods == Qt::NoModifier)
             reset();
         else

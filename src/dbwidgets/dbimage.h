@@ -14,10 +14,13 @@ namespace florasta::dbwidgets {
 // while the control is on screen or when it is asked for, so a control on a hidden page costs
 // nothing while the user moves through the records; what is shown is decoded off the GUI thread.
 //
-// A picture the user puts in (setPicture, paste, cut) puts the record into edit state and
-// reaches the field when the table posts or leaves the record; until then reset() (or Esc)
-// brings back the field's picture. Keys while focused: Ctrl+C and Ctrl+Insert copy, Ctrl+V and
-// Shift+Insert paste, Ctrl+X and Shift+Delete cut, Esc resets; the view's keys zoom.
+// The control holds the field's stored value as it is (a bitmap, JPEG, PNG or WebP file behind
+// the engine's header) and decodes it only to show it. A picture the user puts in (setValue,
+// setPicture, paste, cut) puts the record into edit state and reaches the field when the table
+// posts or leaves the record; until then each change can be taken back one at a time (undo,
+// Ctrl+Z), and reset() (or Esc) brings back the field's picture. Keys while focused: Ctrl+C and
+// Ctrl+Insert copy, Ctrl+V and Shift+Insert paste, Ctrl+X and Shift+Delete cut, Ctrl+Z undo,
+// Esc resets; the view's keys zoom.
 class DBImage : public PictureView, private BoundControl {
     Q_OBJECT
     Q_PROPERTY(bool stretch READ stretch WRITE setStretch)
@@ -44,12 +47,20 @@ public:
     // Why the field's value cannot be shown ("Bitmap image is not valid"); empty otherwise.
     QString loadError();
     // Whether the field's value has been read for the current record (or replaced by the user).
-    bool isLoaded() const { return m_loaded || m_shown; }
+    bool isLoaded() const { return m_loaded; }
+    // The stored value shown (the field's, or the user's change not yet posted).
+    QByteArray value();
 
-    // Puts the record into edit state and shows `image` in place of the field's picture (a null
-    // image empties it); false, with nothing changed, when the record cannot be edited. Raises
-    // EngineError when the engine refuses the edit.
+    // Puts the record into edit state and shows the stored value `stored` in place of the
+    // field's picture (empty empties it); `thumbnail`, when given, is the one made from it and
+    // goes to the field with it. False, with nothing changed, when the record cannot be edited.
+    // Raises EngineError when the engine refuses the edit.
+    bool setValue(const QByteArray &stored, const QByteArray &thumbnail = QByteArray());
+    // setValue with `image` stored as PNG (a null image empties the picture).
     bool setPicture(const QImage &image);
+    // Takes back the last picture change not yet posted; false when there is none.
+    bool undo();
+    bool canUndo() const { return !m_undo.isEmpty(); }
     // Places the picture on the clipboard; false when there is none.
     bool copyToClipboard();
     // With a picture and an editable record: copies it to the clipboard and empties the image.
@@ -66,11 +77,21 @@ protected:
 private:
     void showField(engine::Field *field) override;
     void writeField(engine::Field &field) override;
+    void ensureValue();
     void ensureLoaded();
-    void showImage(const QImage &image);
+    void showValue(const QByteArray &stored, const QByteArray &thumbnail);
+
+    struct Change {
+        QByteArray stored;
+        QByteArray thumbnail;
+    };
 
     FieldBinding m_binding;
     PreviewProvider m_previewProvider;
+    QByteArray m_value;     // the stored value shown
+    QByteArray m_thumbnail; // made from m_value by whoever set it; empty: the post makes it
+    QList<Change> m_undo;   // the values before each change since the record was shown
+    bool m_decoded = false; // m_image and m_error follow m_value
     QImage m_image;
     QString m_error;
     bool m_loaded = false;

@@ -171,4 +171,10 @@ void Field::setImage(const QImage &image) {
     setAsBytes(encodeGraphic(image));
 }
 
+void Field::setPicture(const QByteArray &stored, const QByteArray &thumbnail) {
+    setAsBytes(stored);
+    if (kind() == FieldKind::Graphic)
+        m_table->setThumbnailMade(m_index, thumbnail);
+}
+
 } // namespace florasta::engine

@@ -46,11 +46,15 @@ public:
     QByteArray asBytes() const;
     void setAsBytes(const QByteArray &bytes);
 
-    // Graphic fields: the bitmap file inside the stored value, and the picture.
+    // Graphic fields: the bitmap file inside an old stored value, and the picture (setImage
+    // stores it as PNG).
     QByteArray bitmapFile() const;
     void setBitmapFile(const QByteArray &bmpFile);
     QImage image() const;
     void setImage(const QImage &image);
+    // A stored picture value and the thumbnail made from it (see makeThumbnail), which the post
+    // then stores beside it without decoding the picture again.
+    void setPicture(const QByteArray &stored, const QByteArray &thumbnail);
 
     const SqlValue &value() const;
     void setValue(const SqlValue &value);

@@ -2,6 +2,8 @@
 
 #include "engineerror.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QtEndian>
 
 #include <cstring>
@@ -105,7 +107,7 @@ QByteArray unwrapBitmapFile(const QByteArray &stored) {
     return file;
 }
 
-QByteArray encodeGraphic(const QImage &image) {
+QByteArray encodeBitmapGraphic(const QImage &image) {
     if (image.isNull())
         return QByteArray();
     const bool onWhite = image.hasAlphaChannel();
@@ -130,6 +132,23 @@ QByteArray encodeGraphic(const QImage &image) {
         putRows<true>(rows, picture, stride);
     else
         putRows<false>(rows, picture, stride);
+    return value;
+}
+
+QByteArray encodeGraphic(const QImage &image) {
+    if (image.isNull())
+        return QByteArray();
+    QByteArray value(headerSize, Qt::Uninitialized);
+    QBuffer buffer(&value);
+    buffer.open(QIODevice::WriteOnly | QIODevice::Append);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image))
+        throw EngineError(QStringLiteral("The picture of %1 x %2 pixels cannot be stored: %3")
+                              .arg(image.width())
+                              .arg(image.height())
+                              .arg(writer.errorString()));
+    buffer.close();
+    putHeader(value.data(), quint32(value.size() - headerSize));
     return value;
 }
 

@@ -55,12 +55,18 @@ QSize graphicSize(const QByteArray &stored);
 // fails its checks, and an error naming the damage for JPEG, PNG or WebP bytes that cannot be
 // decoded.
 QImage decodeGraphic(const QByteArray &stored, const QSize &scaledTo = QSize());
-// The stored value of a picture, for every writer (a file loaded, a picture pasted, a generated
-// atlas): the header and a 24-bit bottom-up bitmap file, written in one pass into one buffer (a
-// 12-megapixel photo is a 36 MB value, so its bytes are written once and never copied).
-// Transparent parts are laid on white: a bitmap has no transparency, and black would hide a
-// drawing's lines; everything else is kept pixel for pixel. A null image stores as empty. Raises
-// EngineError when the picture is too large for a bitmap file.
+// The stored value of a picture made in memory (a pasted picture, a file in a format that is not
+// stored as it is): the header and a PNG file, transparency kept. A null image stores as empty.
+// Raises EngineError when the picture cannot be encoded.
 QByteArray encodeGraphic(const QImage &image);
+// The old stored form, header and a 24-bit bottom-up bitmap file, written in one pass into one
+// buffer, transparent parts laid on white; for making values as older atlases hold them. A null
+// image stores as empty. Raises EngineError when the picture is too large for a bitmap file.
+QByteArray encodeBitmapGraphic(const QImage &image);
+
+// Any picture file Qt reads (its format told by its content), with the limits of decodeGraphic:
+// the declared size read and checked first, a bitmap's headers checked, turned upright. Raises
+// EngineError.
+QImage decodePictureFile(const QByteArray &file);
 
 } // namespace florasta::engine

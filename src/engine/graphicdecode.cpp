@@ -55,16 +55,22 @@ bool swapsAxes(QImageIOHandler::Transformations transformation) {
 // A reader over a value's content, its declared size checked against the limit.
 class StoredReader {
 public:
-    explicit StoredReader(const QByteArray &stored)
-        : m_content(graphicContent(stored))
-        , m_format(formatOf(m_content)) {
+    // `content` of a stored value, told by its signature; or, with `anyFormat`, a file of any
+    // format Qt reads.
+    StoredReader(const QByteArray &content, bool anyFormat)
+        : m_content(content)
+        , m_format(formatOf(m_content))
+        , m_otherFormat(anyFormat && m_format == GraphicFormat::Bitmap &&
+                        !m_content.startsWith("BM")) {
         limitAllocation();
         m_buffer.setData(m_content);
         m_buffer.open(QIODevice::ReadOnly);
         m_reader.setDevice(&m_buffer);
-        m_reader.setFormat(readerFormat(m_format));
+        if (!m_otherFormat)
+            m_reader.setFormat(readerFormat(m_format));
         m_reader.setAutoTransform(true);
-        m_size = m_format == GraphicFormat::Bitmap ? checkBitmapFile(m_content) : m_reader.size();
+        m_size = m_format == GraphicFormat::Bitmap && !m_otherFormat ? checkBitmapFile(m_content)
+                                                                     : m_reader.size();
         if (!m_size.isValid())
             throw damaged();
         if (qint64(m_size.width()) * m_size.height() > maxGraphicPixels)
@@ -97,6 +103,9 @@ private:
     EngineError damaged() const {
         if (m_format == GraphicFormat::Bitmap)
             return EngineError(QStringLiteral("Bitmap image is not valid"));
+        if (m_otherFormat)
+            return EngineError(
+                QStringLiteral("It is not a readable picture (%1)").arg(m_reader.errorString()));
         return EngineError(QStringLiteral("The %1 picture is damaged and cannot be shown (%2)")
                                .arg(QString::fromLatin1(readerFormat(m_format)).toUpper(),
                                     m_reader.errorString()));
@@ -104,6 +113,7 @@ private:
 
     QByteArray m_content;
     GraphicFormat m_format;
+    bool m_otherFormat; // a file whose format the reader tells from its content
     QBuffer m_buffer;
     QImageReader m_reader;
     QSize m_size;
@@ -118,13 +128,17 @@ GraphicFormat graphicFormat(const QByteArray &stored) {
 QSize graphicSize(const QByteArray &stored) {
     if (stored.isEmpty())
         return QSize();
-    return StoredReader(stored).upright();
+    return StoredReader(graphicContent(stored), false).upright();
 }
 
 QImage decodeGraphic(const QByteArray &stored, const QSize &scaledTo) {
     if (stored.isEmpty())
         return QImage();
-    return StoredReader(stored).read(scaledTo);
+    return StoredReader(graphicContent(stored), false).read(scaledTo);
+}
+
+QImage decodePictureFile(const QByteArray &file) {
+    return StoredReader(file, true).read(QSize());
 }
 
 } // namespace florasta::engine

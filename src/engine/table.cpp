@@ -173,6 +173,7 @@ void Table::clearBuffer() {
     m_buffer = QVector<SqlValue>(count);
     m_loaded = QVector<bool>(count, true);
     m_changed = QVector<bool>(count, false);
+    m_thumbnailsMade.clear();
     m_modified = false;
 }
 
@@ -216,8 +217,13 @@ void Table::setRecordValue(int column, const SqlValue &value) {
     m_buffer[column] = value;
     m_loaded[column] = true;
     m_changed[column] = true;
+    m_thumbnailsMade.remove(column);
     m_modified = true;
     notifyRecord(target);
+}
+
+void Table::setThumbnailMade(int column, const QByteArray &jpeg) {
+    m_thumbnailsMade.insert(column, jpeg);
 }
 
 void Table::addLink(DataLink *link) {

@@ -5,6 +5,7 @@
 #include "session.h"
 #include "tableschema.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -100,13 +101,35 @@ public:
     // Deletes every record, open or closed.
     void emptyTable();
 
+    // The thumbnail (JPEG bytes, longest side 256 px) of picture field `fieldName` of record
+    // `record` as posted, or of the current record. Every post stores the thumbnails of the
+    // pictures it changes in the same transaction, and deleting a record removes them; a
+    // picture stored without one gets it made here (and kept, when the file can be written).
+    // Empty when the record holds no picture or one that cannot be shown. Raises EngineError
+    // for a field that is not a picture field.
+    QByteArray thumbnail(qint64 record, const QString &fieldName);
+    QByteArray thumbnail(const QString &fieldName);
+    // The thumbnail kept for the current record's picture, never made here (making one decodes
+    // the picture): empty when none is kept.
+    QByteArray keptThumbnail(const QString &fieldName);
+
     // For fields and links.
     const SqlValue &recordValue(int column);
     void setRecordValue(int column, const SqlValue &value);
+    // The thumbnail of the picture just set in `column`, made by the caller already, so the post
+    // need not make it again.
+    void setThumbnailMade(int column, const QByteArray &jpeg);
     void addLink(DataLink *link);
     void removeLink(DataLink *link);
 
 private:
+    struct PendingThumbnail {
+        QString column;
+        QByteArray stored;
+        QByteArray jpeg;
+    };
+    std::vector<PendingThumbnail> pendingThumbnails() const;
+    void storeThumbnails(qint64 rowid, const std::vector<PendingThumbnail> &pending);
     void checkActive() const;
     EngineError failure(const QString &what) const;
     std::unique_ptr<Keyset> makeKeyset(const QString &indexName) const;
@@ -141,6 +164,7 @@ private:
     QVector<SqlValue> m_buffer;        // the record as edited, per column
     QVector<bool> m_loaded;            // graphic values are read on demand
     QVector<bool> m_changed;
+    QHash<int, QByteArray> m_thumbnailsMade; // per picture column set with its thumbnail
 
     QList<DataLink *> m_links;
 };

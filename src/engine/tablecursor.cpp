@@ -4,6 +4,7 @@
 #include "engineerror.h"
 #include "statement.h"
 #include "table.h"
+#include "thumbnails.h"
 
 #include <QFileInfo>
 
@@ -123,6 +124,7 @@ void Table::writeRecord() {
         }
     }
     qint64 rowid = m_current ? m_current->at(0).integer : -1;
+    const std::vector<PendingThumbnail> thumbnails = pendingThumbnails();
     try {
         Connection::Transaction transaction(*m_connection);
         if (m_state == State::Insert) {
@@ -158,6 +160,7 @@ void Table::writeRecord() {
             if (m_connection->changes() != 1)
                 throw EngineError(QStringLiteral("Record %1 no longer exists").arg(rowid));
         }
+        storeThumbnails(rowid, thumbnails);
         transaction.commit();
     } catch (const EngineError &error) {
         throw EngineError(QStringLiteral("Cannot post the record to table %1: %2")
@@ -190,6 +193,12 @@ void Table::executeDelete(Connection &connection, const QString &sql, qint64 row
         if (rowid >= 0)
             statement.bindInt64(1, rowid);
         statement.step();
+        // A record's thumbnails go with it.
+        Thumbnails thumbnails(connection);
+        if (rowid >= 0)
+            thumbnails.removeRecord(rowid);
+        else
+            thumbnails.removeAll();
         transaction.commit();
     } catch (const EngineError &error) {
         throw EngineError(QStringLiteral("Cannot delete from table %1: %2")

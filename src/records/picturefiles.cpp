@@ -1,6 +1,10 @@
 #include "picturefiles.h"
 #include "lang/addedtexts.h"
 
+#include "engine/graphiccodec.h"
+#include "engine/thumbnails.h"
+
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -40,8 +44,8 @@ QString displayPath(const QString &path) {
 }
 
 PictureError metafileRefused(const QString &path) {
-    return PictureError(QStringLiteral("Cannot load %1: it is a Windows metafile, and pictures "
-                                       "are kept as bitmaps; convert it to PNG or BMP first")
+    return PictureError(QStringLiteral("Cannot load %1: it is a Windows metafile, which this "
+                                       "program cannot read; convert it to PNG first")
                             .arg(displayPath(path)));
 }
 
@@ -98,29 +102,106 @@ bool isMetafile(const QString &path) {
            head.mid(40, 4) == " EMF";
 }
 
-QImage readPictureFile(const QString &path) {
+namespace {
+
+QByteArray readWhole(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
+        throw PictureError(QStringLiteral("Cannot read the picture file %1: %2")
+                               .arg(displayPath(path), file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
         throw PictureError(QStringLiteral("Cannot read the picture file %1: %2")
                                .arg(displayPath(path), file.errorString()));
     file.close();
     if (isMetafile(path))
         throw metafileRefused(path);
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
-    if (image.isNull()) {
-        if (reader.error() == QImageReader::UnsupportedFormatError)
+    return bytes;
+}
+
+QImage decodeFile(const QString &path, const QByteArray &bytes) {
+    {
+        QBuffer probe;
+        probe.setData(bytes);
+        probe.open(QIODevice::ReadOnly);
+        if (QImageReader(&probe).format().isEmpty())
             throw PictureError(
                 QStringLiteral("Cannot load %1: it is not a picture in a format this program "
                                "reads (%2)")
                     .arg(displayPath(path),
                          patterns(offeredSuffixes(QImageReader::supportedImageFormats()))));
-        throw PictureError(QStringLiteral("Cannot load %1: it is not a readable picture (%2)")
-                               .arg(displayPath(path), reader.errorString()));
     }
-    return image;
+    try {
+        return engine::decodePictureFile(bytes);
+    } catch (const Error &error) {
+        throw PictureError(
+            QStringLiteral("Cannot load %1: %2").arg(displayPath(path), error.message()));
+    }
+}
+
+const char *writerFormat(engine::GraphicFormat format) {
+    switch (format) {
+    case engine::GraphicFormat::Jpeg:
+        return "jpeg";
+    case engine::GraphicFormat::Png:
+        return "png";
+    case engine::GraphicFormat::WebP:
+        return "webp";
+    case engine::GraphicFormat::Bitmap:
+        return "bmp";
+    default:
+        return "";
+    }
+}
+
+} // namespace
+
+QImage readPictureFile(const QString &path) {
+    return decodeFile(path, readWhole(path));
+}
+
+PictureValue readPictureValue(const QString &path) {
+    const QByteArray bytes = readWhole(path);
+    PictureValue value;
+    const engine::GraphicFormat format = engine::graphicFormat(bytes);
+    try {
+        if (format == engine::GraphicFormat::Jpeg || format == engine::GraphicFormat::Png ||
+            format == engine::GraphicFormat::WebP)
+            value.stored = engine::wrapGraphic(bytes);
+        else
+            value.stored = engine::encodeGraphic(decodeFile(path, bytes));
+        value.thumbnail = engine::makeThumbnail(value.stored);
+    } catch (const PictureError &) {
+        throw;
+    } catch (const Error &error) {
+        throw PictureError(
+            QStringLiteral("Cannot load %1: %2").arg(displayPath(path), error.message()));
+    }
+    return value;
+}
+
+QString writePictureValue(const QByteArray &stored, const QString &path) {
+    if (stored.isEmpty())
+        return QString();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const QByteArray own = writerFormat(engine::graphicFormat(stored));
+    const bool same = suffix.toLatin1() == own || (own == "jpeg" && suffix == QLatin1String("jpg"));
+    if (!same) {
+        QImage picture;
+        try {
+            picture = engine::decodeGraphic(stored);
+        } catch (const Error &error) {
+            throw PictureError(QStringLiteral("Cannot save %1: the picture cannot be read: %2")
+                                   .arg(displayPath(path), error.message()));
+        }
+        return writePictureFile(picture, path);
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(engine::graphicContent(stored)) < 0 ||
+        !file.commit())
+        throw PictureError(QStringLiteral("Cannot write the picture file %1: %2")
+                               .arg(displayPath(path), file.errorString()));
+    return path;
 }
 
 QString writePictureFile(const QImage &image, const QString &path) {

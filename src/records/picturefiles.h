@@ -29,9 +29,24 @@ platform::FileDialogRequest savePictureRequest();
 bool isMetafile(const QString &path);
 
 // Reads a picture file in any format Qt reads here (bmp, png, jpeg, gif, tiff, ico, webp ...),
-// turned upright by its orientation tag. Raises PictureError when the file cannot be read, is a
-// metafile, or holds no picture Qt can decode.
+// turned upright by its orientation tag, its declared size checked before it is decoded. Raises
+// PictureError when the file cannot be read, is a metafile, is larger than a picture may be, or
+// holds no picture Qt can decode.
 QImage readPictureFile(const QString &path);
+
+// The value a picture file is stored as: a JPEG, PNG or WebP file's own bytes (nothing decoded
+// and encoded again), any other picture decoded and stored as PNG; its thumbnail made on the way
+// (which also proves the picture decodes). Raises PictureError naming the file, as
+// readPictureFile does, also for a damaged JPEG, PNG or WebP file.
+struct PictureValue {
+    QByteArray stored;
+    QByteArray thumbnail;
+};
+PictureValue readPictureValue(const QString &path);
+
+// Writes a stored picture to `path` in the format its extension names, as writePictureFile
+// does; when that is the stored form's own format, its bytes are written unchanged.
+QString writePictureValue(const QByteArray &stored, const QString &path);
 
 // Writes `image` to `path` in the format its extension names (bmp, png, jpg, tif ... whatever
 // Qt writes here); a name without extension gets ".bmp" and a bitmap. An existing file is

@@ -4,8 +4,6 @@
 
 #include "dbwidgets/dbimage.h"
 #include "dbwidgets/dbtext.h"
-#include "engine/field.h"
-#include "engine/graphiccodec.h"
 #include "engine/table.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/handlerguard.h"
@@ -115,6 +113,11 @@ QToolButton *PicturePage::addButton(QWidget *strip, int number, int x, const QSt
 void PicturePage::setTable(engine::Table *table) {
     m_nameLine->setTable(table);
     m_image->setTable(table);
+    // The kept thumbnail shows at once while the photo itself decodes.
+    m_image->setPreviewProvider([table](const engine::Field &field) {
+        const QByteArray jpeg = table ? table->keptThumbnail(field.name()) : QByteArray();
+        return jpeg.isEmpty() ? QImage() : QImage::fromData(jpeg, "JPEG");
+    });
 }
 
 QString PicturePage::fieldName() const {
@@ -152,40 +155,21 @@ void PicturePage::load() {
 void PicturePage::loadFile(const QString &path) {
     // Everything that can fail without touching the record comes first: a file that cannot be
     // loaded leaves the record and the picture shown as they were.
-    const QByteArray value = engine::encodeGraphic(readPictureFile(path));
+    const PictureValue picture = readPictureValue(path);
     engine::Table *table = m_image->table();
     if (!table || !table->isActive())
         throw PictureError(
             QStringLiteral("Cannot load %1: the pollen table is not open").arg(shownPath(path)));
-    const bool wasEditing = table->isEditing();
+    bool taken = false;
     try {
-        table->edit();
+        taken = m_image->setValue(picture.stored, picture.thumbnail);
     } catch (const Error &error) {
         throw PictureError(QStringLiteral("Cannot load %1: the record cannot be edited: %2")
                                .arg(shownPath(path), error.message()));
     }
-    engine::Field *field = table->fieldByName(fieldName());
-    // The old value is needed back only when a post fails within an edit the user had begun;
-    // otherwise cancelling restores it without reading a picture we are about to replace.
-    const QByteArray before = wasEditing ? field->asBytes() : QByteArray();
-    // A picture pasted here but not yet posted gives way to the loaded one. The value goes to
-    // the field directly, encoded once; the image reads it back only when it is painted.
-    m_image->reset();
-    field->setAsBytes(value);
-    try {
-        table->post();
-    } catch (const Error &error) {
-        try {
-            if (wasEditing)
-                field->setAsBytes(before);
-            else
-                table->cancel();
-        } catch (const Error &) {
-            // The post's failure is the one worth reporting.
-        }
-        throw PictureError(QStringLiteral("Cannot store the picture from %1 in the record: %2")
-                               .arg(shownPath(path), error.message()));
-    }
+    if (!taken)
+        throw PictureError(
+            QStringLiteral("Cannot load %1: the record cannot be edited").arg(shownPath(path)));
 }
 
 void PicturePage::save() {
@@ -195,8 +179,8 @@ void PicturePage::save() {
 }
 
 QString PicturePage::saveFile(const QString &path) {
-    const QImage shown = m_image->picture();
-    if (shown.isNull()) {
+    const QByteArray stored = m_image->value();
+    if (stored.isEmpty()) {
         const QString why = m_image->loadError();
         if (!why.isEmpty())
             throw PictureError(QStringLiteral("Cannot save %1: the record's picture cannot be "
@@ -205,7 +189,10 @@ QString PicturePage::saveFile(const QString &path) {
         throw PictureError(QStringLiteral("This page holds no picture; nothing was saved to %1")
                                .arg(shownPath(path)));
     }
-    return writePictureFile(shown, path);
+    QString target = path;
+    if (QFileInfo(path).suffix().isEmpty())
+        target += QStringLiteral(".bmp");
+    return writePictureValue(stored, target);
 }
 
 void PicturePage::setStretched(bool on) {

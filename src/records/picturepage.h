@@ -61,26 +61,28 @@ public:
 
     // The picture on the clipboard; an empty image leaves the clipboard as it is.
     void copy();
-    // The clipboard's picture in place of this one, posted with the record. The Plant, Flower and
-    // Pollen pages put the record into edit state first, whatever the clipboard holds (on an
-    // empty table that starts a new record); the Drawing page only when there is a picture to
-    // paste.
+    // The clipboard's picture in place of this one (stored as PNG), posted with the record. The
+    // Plant, Flower and Pollen pages put the record into edit state first, whatever the clipboard
+    // holds (on an empty table that starts a new record); the Drawing page only when there is a
+    // picture to paste.
     void paste();
     // The picture onto the clipboard and out of the image, posted with the record; edit state
     // first as for paste.
     void cut();
     // The open dialog, starting in the picture directory; then loadFile with the chosen file.
     void load();
-    // Reads the file, puts the record into edit state, stores the picture in the page's field
-    // and posts the record with any other change it holds. When the file cannot be read or holds
-    // no picture (metafiles included), the record and the picture shown stay as they were; when
-    // the post fails, the field gets its old picture back and a record that was not being edited
-    // before the load is cancelled. Raises florasta::Error naming the file and the reason.
+    // Reads the file and puts its picture in place of this one, as a paste does: the record goes
+    // into edit state and the picture reaches the field when the record is posted; until then
+    // it can be taken back (Ctrl+Z, Esc). A JPEG, PNG or WebP file is stored as its own bytes,
+    // any other picture as PNG. When the file cannot be read, holds no picture (metafiles
+    // included), is damaged or larger than a picture may be, the record and the picture shown
+    // stay as they were. Raises florasta::Error naming the file and the reason.
     void loadFile(const QString &path);
     // The save dialog; then saveFile with the chosen name.
     void save();
     // Writes the picture shown to `path` in the format its extension names (".bmp" added when it
-    // has none) and returns the path written. Raises florasta::Error when there is no picture,
+    // has none), the stored bytes unchanged when that is the picture's own format, and returns
+    // the path written. Raises florasta::Error when there is no picture,
     // the extension names no format that can be written (.emf, .wmf), or the file cannot be
     // written.
     QString saveFile(const QString &path);

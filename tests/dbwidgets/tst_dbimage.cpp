@@ -30,7 +30,7 @@ struct PictureTable : test::TableFixture {
         : TableFixture({{"Alder", "Alnus"}, {"Birch", "Betula"}}) {
         engine::test::rawSql(file,
                              QStringLiteral("UPDATE Floratab SET PlantPic = ?1 WHERE Lbr = 1"),
-                             {SqlValue::fromBlob(engine::encodeGraphic(picture(Qt::red)))});
+                             {SqlValue::fromBlob(engine::encodeBitmapGraphic(picture(Qt::red)))});
         table.refresh();
         image.setFieldName(QStringLiteral("PlantPic"));
         image.setTable(&table);

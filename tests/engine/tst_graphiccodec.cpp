@@ -352,13 +352,18 @@ void TstGraphicCodec::encodedValueDecodesToThePicture_data() {
 
 void TstGraphicCodec::encodedValueDecodesToThePicture() {
     QFETCH(QImage, image);
-    const QByteArray value = encodeGraphic(image);
-    QCOMPARE(value.left(8), header(1, 0x0100, quint32(value.size() - 8)));
-    QCOMPARE(unwrapBitmapFile(value), value.mid(8));
-    const QImage decoded = decodeGraphic(value);
-    QCOMPARE(decoded.convertToFormat(QImage::Format_RGB32),
-             image.convertToFormat(QImage::Format_RGB32));
+    // The old bitmap form, as older atlases hold it, and the PNG every new picture is stored as.
+    const QByteArray bitmap = encodeBitmapGraphic(image);
+    QCOMPARE(bitmap.left(8), header(1, 0x0100, quint32(bitmap.size() - 8)));
+    QCOMPARE(unwrapBitmapFile(bitmap), bitmap.mid(8));
+    const QByteArray png = encodeGraphic(image);
+    QCOMPARE(png.left(8), header(1, 0x0100, quint32(png.size() - 8)));
+    QCOMPARE(int(graphicFormat(png)), int(GraphicFormat::Png));
+    for (const QByteArray &value : {bitmap, png})
+        QCOMPARE(decodeGraphic(value).convertToFormat(QImage::Format_RGB32),
+                 image.convertToFormat(QImage::Format_RGB32));
     QVERIFY(encodeGraphic(QImage()).isEmpty());
+    QVERIFY(encodeBitmapGraphic(QImage()).isEmpty());
 }
 
 void TstGraphicCodec::transparencyIsLaidOnWhite() {
@@ -378,7 +383,7 @@ void TstGraphicCodec::transparencyIsLaidOnWhite() {
         QImage image(int(std::size(pixels)), 1, QImage::Format_ARGB32);
         for (int x = 0; x < image.width(); ++x)
             image.setPixel(x, 0, pixels[x].given);
-        const QImage stored = decodeGraphic(encodeGraphic(image.convertToFormat(format)));
+        const QImage stored = decodeGraphic(encodeBitmapGraphic(image.convertToFormat(format)));
         for (int x = 0; x < image.width(); ++x) {
             const QColor got = stored.pixelColor(x, 0);
             const QColor want = pixels[x].stored;

@@ -254,7 +254,7 @@ void TstTableFields::pictureRoundTrip() {
     const QByteArray stored =
         rawSql(m_file, QStringLiteral("SELECT PlantPic FROM Floratab")).first().bytes;
     QCOMPARE(stored.left(4), QByteArray("\x01\x00\x00\x01", 4));
-    QCOMPARE(stored.mid(8, 2), QByteArray("BM"));
+    QCOMPARE(stored.mid(8, 4), QByteArray("\x89PNG"));
 
     // A value that is not a bitmap fails only when the picture is asked for.
     rawSql(m_file, QStringLiteral("UPDATE Floratab SET PlantPic = x'474946'"));

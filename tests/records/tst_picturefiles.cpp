@@ -142,7 +142,7 @@ void tst_PictureFiles::readFailuresNameFileAndReason_data() {
     QTest::addRow("text named .png") << "notes.png" << QByteArray("just some words")
                                      << "is not a picture in a format this program reads";
     QTest::addRow("damaged png") << "cut.png" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
-                                 << "is not a readable picture";
+                                 << "is damaged";
     QTest::addRow("unknown kind") << "notes.txt" << QByteArray("just some words")
                                   << "is not a picture in a format this program reads";
     QTest::addRow("wmf by name") << "d.wmf" << QByteArray("xxxx") << "is a Windows metafile";

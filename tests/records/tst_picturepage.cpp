@@ -12,6 +12,7 @@
 #include "support/scripteddialogs.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -42,14 +43,20 @@ QImage picture(QColor colour, QSize size = {7, 5}) {
     return image;
 }
 
-// Two records; the first has a red picture in each picture column, the second none. One page of
+QByteArray fileBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Two records; the first has a red picture in each picture column, stored the old way (header and
+// bitmap), the second none. One page of
 // the kind under test over it, and picture files in a folder of their own.
 struct Fixture {
     explicit Fixture(PictureKind kind)
         : page(kind) {
         file = engine::test::createTable(dir.path(), QStringLiteral("Floratab"),
                                          QString::fromLatin1(ddl));
-        const QByteArray red = engine::encodeGraphic(picture(Qt::red));
+        const QByteArray red = engine::encodeBitmapGraphic(picture(Qt::red));
         engine::test::rawSql(file,
                              QStringLiteral("INSERT INTO Floratab (plant, PlantPic, FlowerPic, "
                                             "PollenPic, Pollendraw) VALUES ('Alder',?1,?1,?1,?1)"),
@@ -122,12 +129,15 @@ private slots:
     void loadDialogStartsInThePictureDirectory();
     void failedReadLeavesTheRecord_data();
     void failedReadLeavesTheRecord();
-    void failedPostRestoresThePicture_data();
-    void failedPostRestoresThePicture();
+    void failedPostKeepsTheLoadedPicture();
+    void oversizeAndDamagedFilesAreRefused_data();
+    void oversizeAndDamagedFilesAreRefused();
+    void undoTakesBackEachChangeUntilThePost();
     void droppedFileLoads();
     void droppedNonPictureIsReported();
     void saveWritesTheShownPicture();
     void saveWithoutPictureWritesNothing();
+    void saveKeepsTheStoredBytesWhenTheFormatMatches();
     void pasteOfTextEditsFirstExceptOnTheDrawingPage_data() { addKinds(); }
     void pasteOfTextEditsFirstExceptOnTheDrawingPage();
     void pasteAndCutReachTheFieldAtPost();
@@ -197,9 +207,14 @@ void tst_PicturePage::loadStoresOnlyItsOwnField() {
     Fixture f(kind);
     const QByteArray red = f.stored("PlantPic");
     const QImage blue = picture(Qt::blue, {640, 480});
-    f.page.loadFile(f.writePicture(QStringLiteral("blue.png"), blue));
+    const QString path = f.writePicture(QStringLiteral("blue.png"), blue);
+    f.page.loadFile(path);
+    QCOMPARE(f.table.state(), Table::State::Edit);
+    QCOMPARE(f.storedOwn(), red); // not yet posted
+    f.table.post();
 
-    QCOMPARE(f.table.state(), Table::State::Browse);
+    // The file's own bytes behind the header, nothing decoded and encoded again.
+    QCOMPARE(f.storedOwn(), engine::wrapGraphic(fileBytes(path)));
     QCOMPARE(engine::decodeGraphic(f.storedOwn()), blue);
     for (const char *column : pictureColumns)
         if (QLatin1String(column) != f.page.fieldName())
@@ -212,7 +227,7 @@ void tst_PicturePage::loadPostsOtherPendingChanges() {
     f.table.edit();
     f.table.fieldByName(QStringLiteral("plant"))->setAsString(QStringLiteral("Aspen"));
     f.page.loadFile(f.writePicture(QStringLiteral("green.jpg"), picture(Qt::green)));
-    QCOMPARE(f.table.state(), Table::State::Browse);
+    f.table.post();
     QCOMPARE(engine::test::rawSql(f.file, QStringLiteral("SELECT plant FROM Floratab WHERE Lbr=1"))
                  .value(0),
              engine::test::text("Aspen"));
@@ -245,6 +260,9 @@ void tst_PicturePage::loadDialogStartsInThePictureDirectory() {
 
     dialogs.files.enqueue(f.writePicture(QStringLiteral("b.bmp"), picture(Qt::blue)));
     f.page.load();
+    f.table.post();
+    // A bitmap file is stored as PNG.
+    QCOMPARE(int(engine::graphicFormat(f.storedOwn())), int(engine::GraphicFormat::Png));
     QCOMPARE(engine::decodeGraphic(f.storedOwn()), picture(Qt::blue));
 }
 
@@ -282,33 +300,85 @@ void tst_PicturePage::failedReadLeavesTheRecord() {
     QCOMPARE(f.storedOwn(), before);
 }
 
-void tst_PicturePage::failedPostRestoresThePicture_data() {
-    QTest::addColumn<bool>("editing");
-    QTest::addRow("from browsing") << false;
-    QTest::addRow("within an edit") << true;
-}
-
-void tst_PicturePage::failedPostRestoresThePicture() {
-    QFETCH(bool, editing);
+void tst_PicturePage::failedPostKeepsTheLoadedPicture() {
     Fixture f(PictureKind::Drawing);
     const QByteArray before = f.storedOwn();
-    const QString path = f.writePicture(QStringLiteral("blue.png"), picture(Qt::blue));
-    if (editing) {
-        f.table.edit();
-        f.table.fieldByName(QStringLiteral("plant"))->setAsString(QStringLiteral("Aspen"));
-    }
+    f.page.loadFile(f.writePicture(QStringLiteral("blue.png"), picture(Qt::blue)));
     f.refuseUpdates();
-
-    const QString message = errorOf([&] { f.page.loadFile(path); });
-    QVERIFY2(message.contains(path) && message.contains(QLatin1String("disk full")),
-             qPrintable(message));
-    QCOMPARE(f.table.state(), editing ? Table::State::Edit : Table::State::Browse);
-    QCOMPARE(f.page.image()->picture(), picture(Qt::red));
-    QCOMPARE(engine::decodeGraphic(f.table.fieldByName(f.page.fieldName())->asBytes()),
-             picture(Qt::red));
-    if (editing)
-        QCOMPARE(f.table.fieldByName(QStringLiteral("plant"))->asString(), QStringLiteral("Aspen"));
+    const QString message = errorOf([&] { f.table.post(); });
+    QVERIFY2(message.contains(QLatin1String("disk full")), qPrintable(message));
+    QCOMPARE(f.table.state(), Table::State::Edit);
+    QCOMPARE(f.page.image()->picture(), picture(Qt::blue));
     QCOMPARE(f.storedOwn(), before);
+}
+
+void tst_PicturePage::oversizeAndDamagedFilesAreRefused_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    // IHDR of 100,000 x 100,000 pixels, 8-bit truecolour, then an empty IDAT and IEND.
+    const QByteArray bomb =
+        QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000186a0000186a0080200000027309c9f"
+                            "0000000049444154"
+                            "35af061e0000000049454e44ae426082");
+    QTest::addRow("PNG declaring 100,000 x 100,000") << bomb << "larger than the 100 megapixels";
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        picture(Qt::blue, {64, 64}).save(&buffer, "JPEG");
+    }
+    QTest::addRow("truncated JPEG") << jpeg.left(jpeg.size() / 2) << "JPEG picture is damaged";
+}
+
+void tst_PicturePage::oversizeAndDamagedFilesAreRefused() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    Fixture f(PictureKind::Pollen);
+    const QByteArray before = f.storedOwn();
+    const QString path = f.pictureFile(QStringLiteral("refused.img"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const QString message = errorOf([&] { f.page.loadFile(path); });
+    QVERIFY2(message.contains(path) && message.contains(reason), qPrintable(message));
+    QCOMPARE(f.table.state(), Table::State::Browse);
+    QCOMPARE(f.storedOwn(), before);
+}
+
+void tst_PicturePage::undoTakesBackEachChangeUntilThePost() {
+    Fixture f(PictureKind::Plant);
+    const QByteArray red = f.storedOwn();
+    f.page.cut();
+    QGuiApplication::clipboard()->setImage(picture(Qt::yellow));
+    f.page.paste();
+    f.page.loadFile(f.writePicture(QStringLiteral("blue.png"), picture(Qt::blue)));
+    QCOMPARE(f.page.image()->picture(), picture(Qt::blue));
+
+    const auto ctrlZ = [&] { QTest::keyClick(f.page.image(), Qt::Key_Z, Qt::ControlModifier); };
+    ctrlZ();
+    QCOMPARE(f.page.image()->picture(), picture(Qt::yellow));
+    ctrlZ();
+    QVERIFY(f.page.image()->picture().isNull());
+    ctrlZ();
+    QCOMPARE(f.page.image()->picture(), picture(Qt::red));
+    QVERIFY(!f.page.image()->canUndo());
+    f.table.post();
+    QCOMPARE(f.storedOwn(), red); // the old bitmap, never rewritten
+
+    // After a post there is nothing left to take back.
+    f.page.loadFile(f.writePicture(QStringLiteral("green.png"), picture(Qt::green)));
+    f.table.post();
+    ctrlZ();
+    QCOMPARE(f.page.image()->picture(), picture(Qt::green));
+    QCOMPARE(f.table.state(), Table::State::Browse);
+
+    // Esc forgets every change at once.
+    f.page.cut();
+    QGuiApplication::clipboard()->setImage(picture(Qt::yellow));
+    f.page.paste();
+    QTest::keyClick(f.page.image(), Qt::Key_Escape);
+    QCOMPARE(f.page.image()->picture(), picture(Qt::green));
 }
 
 void tst_PicturePage::droppedFileLoads() {
@@ -321,7 +391,10 @@ void tst_PicturePage::droppedFileLoads() {
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(10, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&f.page, &drop);
-    QCOMPARE(engine::decodeGraphic(f.storedOwn()), picture(Qt::blue));
+    QCOMPARE(f.page.image()->picture(), picture(Qt::blue));
+    QGuiApplication::clipboard()->setImage(picture(Qt::yellow));
+    QTest::keyClick(f.page.image(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.page.image()->picture(), picture(Qt::red)); // a drop is taken back too
 
     // Two files at once are not taken.
     data.setUrls({QUrl::fromLocalFile(path), QUrl::fromLocalFile(path)});
@@ -421,10 +494,31 @@ void tst_PicturePage::pastedAndLoadedPicturesAreStoredAlike() {
     f.page.paste();
     f.table.post();
     const QByteArray pasted = f.storedOwn();
-    QCOMPARE(engine::decodeGraphic(pasted).pixelColor(0, 0), QColor(Qt::white));
+    QCOMPARE(int(engine::graphicFormat(pasted)), int(engine::GraphicFormat::Png));
+    const QImage fromPaste = engine::decodeGraphic(pasted).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(fromPaste, drawing); // transparency kept
 
     f.page.loadFile(f.writePicture(QStringLiteral("drawing.png"), drawing));
-    QCOMPARE(f.storedOwn(), pasted);
+    f.table.post();
+    QCOMPARE(engine::decodeGraphic(f.storedOwn()).convertToFormat(QImage::Format_ARGB32),
+             fromPaste);
+}
+
+void tst_PicturePage::saveKeepsTheStoredBytesWhenTheFormatMatches() {
+    Fixture f(PictureKind::Flower);
+    const QString photo = f.writePicture(QStringLiteral("photo.jpg"), picture(Qt::blue, {32, 16}));
+    f.page.loadFile(photo);
+    f.table.post();
+    const QString same = f.pictureFile(QStringLiteral("copy.JPEG"));
+    QCOMPARE(f.page.saveFile(same), same);
+    QCOMPARE(fileBytes(same), fileBytes(photo));
+    const QString other = f.pictureFile(QStringLiteral("copy.png"));
+    f.page.saveFile(other);
+    QCOMPARE(QImageReader(other).format(), QByteArray("png"));
+    QCOMPARE(QImage(other).size(), QSize(32, 16));
+    // The clipboard takes the picture whatever its stored form.
+    f.page.copy();
+    QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(32, 16));
 }
 
 void tst_PicturePage::copyOfAnEmptyImageLeavesTheClipboard() {

@@ -599,6 +599,9 @@ void TestTPollen::loadActsOnThePageShown() {
     window.SpeedButton14Click();
     QCOMPARE(dialogs.shown.size(), 1);
     QCOMPARE(dialogs.shown[0].request.directory, pictures.path());
+    // The loaded picture waits for the post, as a pasted one does.
+    QCOMPARE(f.table().state(), Table::State::Edit);
+    f.table().post();
     QCOMPARE(f.sql(QStringLiteral("SELECT CASE WHEN PollenPic IS NOT NULL AND PlantPic IS NULL "
                                   "THEN 'loaded' END FROM Floratab WHERE Lbr = 1")),
              QStringList{QStringLiteral("loaded")});

@@ -72,6 +72,7 @@ private slots:
     void checkAfterCrash();
     void checkIgnoresJournalsThatAreNotHot_data();
     void checkIgnoresJournalsThatAreNotHot();
+    void thumbnailsRebuiltAndChecked();
     void import_data();
     void import();
     void importNeedsAnAtlas();
@@ -188,6 +189,42 @@ QString crashedCopy(const QString &atlas, const QString &crashDir) {
 }
 
 } // namespace
+
+void tst_Floratab::thumbnailsRebuiltAndChecked() {
+    QTemporaryDir temp;
+    QCOMPARE(floratab({"create", temp.path()}).code, 0);
+    const QString atlas = temp.filePath("Floratab.db");
+    // A 4 x 2 red PNG and a 2 x 4 blue one, stored by another program without thumbnails.
+    const QString red = "X'89504e470d0a1a0a0000000d4948445200000004000000020802000000f0caea34000000"
+                        "1049444154789c6338c1c000470cc81c00579a0641b95f58ab0000000049454e44ae4260"
+                        "82'";
+    const QString blue = "X'89504e470d0a1a0a0000000d49484452000000020000000408020000002b8d796e0000"
+                         "000f49444154789c636060380146582800515c0641ca4e797d0000000049454e44ae42"
+                         "6082'";
+    rows(atlas, "INSERT INTO Floratab (plant, PlantPic) VALUES ('Alder', " + red + ")");
+    Run run = floratab({"check", atlas});
+    QCOMPARE(run.code, 0);
+    QVERIFY2(run.output.contains("1 pictures have no thumbnail yet"), qPrintable(run.output));
+
+    run = floratab({"thumbnails", temp.path()});
+    QCOMPARE(run.code, 0);
+    QVERIFY2(run.output.contains("made the thumbnails of 1 pictures"), qPrintable(run.output));
+    run = floratab({"check", atlas});
+    QCOMPARE(run.code, 0);
+    QVERIFY2(run.output.contains("Floratab.db: ok") && !run.output.contains("no thumbnail"),
+             qPrintable(run.output));
+
+    rows(atlas, "UPDATE Floratab SET PlantPic = " + blue);
+    run = floratab({"check", atlas});
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.output.contains("thumbnail of record 1, PlantPic: it was made from another "
+                                 "picture"),
+             qPrintable(run.output));
+    rows(atlas, "DELETE FROM Floratab");
+    run = floratab({"check", atlas});
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.output.contains("the record holds no such picture"), qPrintable(run.output));
+}
 
 void tst_Floratab::checkAfterCrash_data() {
     QTest::addColumn<bool>("writable");

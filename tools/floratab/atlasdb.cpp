@@ -1,5 +1,7 @@
 #include "atlasdb.h"
 
+#include "thumbnailcheck.h"
+
 #include "data/pollenschema.h"
 #include "engine/connection.h"
 #include "engine/databasefile.h"
@@ -101,6 +103,7 @@ CheckResult checkAtlas(const QString &path) {
     }
     try {
         result.problems << data::checkPollenSchema(*db);
+        checkThumbnails(*db, result);
     } catch (const Error &error) {
         throw ToolError(ToolError::Io, QStringLiteral("%1: %2").arg(path, error.message()));
     }

@@ -2,6 +2,7 @@
 
 #include "atlasdb.h"
 #include "csvimport.h"
+#include "thumbnailcheck.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +15,9 @@ namespace {
 
 constexpr auto Usage = R"(Usage:
   floratab create DIR            create an empty atlas DIR/Floratab.db (never overwrites)
-  floratab check DIR|FILE        check the file's integrity and its pollen table
+  floratab check DIR|FILE        check the file's integrity, its pollen table and that the
+                                 thumbnails match their pictures
+  floratab thumbnails DIR|FILE   make every picture's thumbnail afresh
   floratab import DIR FILE.csv   add the records of a UTF-8 CSV file to DIR/Floratab.db
   floratab --help                show this text
 
@@ -61,6 +64,14 @@ int run(const QStringList &args) {
         if (!result.problems.isEmpty())
             return 1;
         out << path << ": ok\n";
+        return 0;
+    }
+    if (command == u"thumbnails") {
+        if (args.size() != 2)
+            return usageError(QStringLiteral("thumbnails takes one directory or file"));
+        const QString path = florasta::tools::atlasPath(args[1]);
+        const int made = florasta::tools::rebuildThumbnails(path);
+        out << path << ": made the thumbnails of " << made << " pictures\n";
         return 0;
     }
     if (command == u"import") {

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "atlasdb.h"
+
+namespace florasta::engine {
+class Connection;
+}
+
+namespace florasta::tools {
+
+// Adds to `result` every thumbnail that does not match its picture: one made from other bytes,
+// one whose picture is gone, one that does not decode to the picture's fitted size. Pictures
+// without a thumbnail yet are only noted: the program makes them when they are shown.
+void checkThumbnails(engine::Connection &db, CheckResult &result);
+
+// Makes every picture's thumbnail afresh in one transaction; returns how many pictures have one.
+int rebuildThumbnails(const QString &path);
+
+} // namespace florasta::tools
