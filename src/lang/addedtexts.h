@@ -26,6 +26,26 @@ enum class Added : int {
     GoingBackFailedToo,
     SavePictureTitle,
     SaveButton,
+
+    // Moving atlases in and out as CSV.
+    ExportCsvItem = 650,
+    ImportCsvItem,
+    ExportResultItem,
+    ExportResultButton,
+    ExportResultHint,
+    CsvFiles,
+    CsvExportTitle,
+    CsvImportTitle,
+    ForSpreadsheets,
+    WithPictures,
+    WritingCsv,
+    ReadingCsv,
+    CancelButton,
+    ExportDone,
+    ImportDone,
+    ExportCancelled,
+    ImportCancelled,
+    TransferNotes,
 };
 
 // The text of `row` in the language table in force. Code far from any window (a navigator's
