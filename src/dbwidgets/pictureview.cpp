@@ -1,5 +1,6 @@
 #include "pictureview.h"
 
+#include "lang/addedtexts.h"
 #include "picturedecoder.h"
 
 #include "engine/graphiccodec.h"
@@ -269,14 +270,15 @@ void PictureView::describe() {
     QString text;
     switch (m_source) {
     case Source::None:
-        text = QStringLiteral("No picture");
+        text = lang::text(lang::Added::PictureNone);
         break;
     case Source::Failure:
-        text = QStringLiteral("Picture cannot be shown: %1").arg(m_failure);
+        text = lang::text(lang::Added::PictureCannotBeShown) + QStringLiteral(": ") + m_failure;
         break;
     case Source::Image:
     case Source::Stored:
-        text = (m_fitted ? QStringLiteral("Fitted, %1 %") : QStringLiteral("Zoom %1 %"))
+        text = (m_fitted ? lang::text(lang::Added::PictureFitted)
+                         : lang::text(lang::Added::PictureZoom))
                    .arg(qRound(zoom() * 100));
         break;
     }
@@ -308,7 +310,7 @@ void PictureView::paintEvent(QPaintEvent *event) {
     if (m_source == Source::Failure) {
         painter.drawText(viewport()->rect().adjusted(6, 6, -6, -6),
                          Qt::AlignCenter | Qt::TextWordWrap,
-                         QStringLiteral("Picture cannot be shown\n%1").arg(m_failure));
+                         lang::text(lang::Added::PictureCannotBeShown) + u'\n' + m_failure);
     } else {
         paintPicture(painter, event->rect());
     }

@@ -152,6 +152,15 @@ QStringList ResultList::shownNames() const {
     return names;
 }
 
+QList<qint64> ResultList::shownRecords() const {
+    QList<qint64> records;
+    if (!m_list->isHidden())
+        for (const records::PlantEntry &plant : plants())
+            if (plant.record)
+                records << *plant.record;
+    return records;
+}
+
 void ResultList::hide() {
     m_list->hide();
 }

@@ -48,6 +48,9 @@ public:
     void openChosenPlant();
     // The names as the user sees them: none while the list is hidden.
     QStringList shownNames() const;
+    // The record numbers of the plants the list shows, in its order: none while it is hidden,
+    // and none for a name whose number the statement did not select.
+    QList<qint64> shownRecords() const;
     void hide();
 
 signals:

@@ -18,6 +18,7 @@ class QListView;
 class QListWidget;
 class QMenuBar;
 class QPlainTextEdit;
+class QPushButton;
 class QScrollArea;
 class QToolButton;
 
@@ -95,6 +96,8 @@ public slots:
     void LoadQuery1Click();
     void PrinterSetup1Click();
     void Printquery1Click();
+    // The records the result list shows, in its order, out to a CSV file.
+    void ExportResult1Click();
 
 signals:
     // A run started by SpeedButton11Click has ended, whatever its outcome.
@@ -147,6 +150,7 @@ private:
     QListWidget *ListBox1 = nullptr;
     QPlainTextEdit *Memo1 = nullptr, *Memo2 = nullptr;
     QListView *ListBox2 = nullptr;
+    QPushButton *ExportButton = nullptr;
 };
 
 // The Search command: creates the window, applies its opening texts, starts a fresh statement,

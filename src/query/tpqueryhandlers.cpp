@@ -1,6 +1,10 @@
 // The window's handlers, each handing its work to the job it belongs to.
 #include "tpquery.h"
 
+#include "app/programcontext.h"
+#include "data/pollenschema.h"
+#include "transfer/csvcommands.h"
+
 #include "querybuilderstate.h"
 #include "queryfilecommands.h"
 #include "resultlist.h"
@@ -9,13 +13,16 @@
 #include "tdeleteqdlg.h"
 #include "tpolleneditdlg.h"
 
+#include "platform/ui/dialogs.h"
 #include "platform/ui/handlerguard.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
 
@@ -23,6 +30,7 @@ namespace florasta::query {
 
 void TPQuery::connectHandlers() {
     connect(CheckBox2, &QCheckBox::toggled, this, &TPQuery::CheckBox2Click);
+    connect(ExportButton, &QPushButton::clicked, this, &TPQuery::ExportResult1Click);
     connect(CheckBox3, &QCheckBox::toggled, this, &TPQuery::CheckBox3Click);
     connect(CheckBox4, &QCheckBox::toggled, this, &TPQuery::CheckBox4Click);
     const std::pair<QToolButton *, void (TPQuery::*)()> buttons[] = {
@@ -163,6 +171,21 @@ void TPQuery::LoadQuery1Click() {
 
 void TPQuery::PrinterSetup1Click() {
     platform::guarded(this, [&] { m_files->printerSetup(m_state.printer()); });
+}
+
+void TPQuery::ExportResult1Click() {
+    platform::guarded(this, [&] {
+        const QList<qint64> records = m_results->shownRecords();
+        // Names whose record number the statement did not select cannot be looked up.
+        if (records.isEmpty()) {
+            platform::dialogs().beep();
+            return;
+        }
+        transfer::exportCsvCommand(
+            this,
+            QDir(m_context.values().dataDir).filePath(QLatin1StringView(data::PollenTableFile)),
+            records);
+    });
 }
 
 void TPQuery::Printquery1Click() {

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -45,6 +47,23 @@ QLabel *makeRightLabel(QWidget *parent, const char *name, int right, int top) {
     label->setProperty("rightEdge", right);
     return label;
 }
+
+// Shows and hides a widget with the one it watches.
+class ShownWith : public QObject {
+public:
+    ShownWith(QWidget *follower, QObject *parent)
+        : QObject(parent)
+        , m_follower(follower) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            m_follower->setVisible(event->type() == QEvent::Show);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *m_follower;
+};
 
 } // namespace
 
@@ -173,6 +192,12 @@ void TPQuery::buildWorkArea() {
     ListBox2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListBox2->setLayoutMode(QListView::Batched);
     ListBox2->hide();
+    // Beside the result list, and shown only with it: it exports what the list shows.
+    ExportButton = new QPushButton(area);
+    ExportButton->setObjectName(QStringLiteral("ExportButton"));
+    ExportButton->setGeometry(32, 306, 113, 23);
+    ExportButton->hide();
+    ListBox2->installEventFilter(new ShownWith(ExportButton, ListBox2));
 
     for (const SearchFieldInfo &field : searchFields()) {
         if (!field.characteristic)
@@ -226,6 +251,8 @@ void TPQuery::buildMenu() {
          &TPQuery::Printquery1Click);
     file->addSeparator();
     item("Exit1", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_X), &TPQuery::Exit1Click);
+    file->addSeparator();
+    item("ExportResult1", "Export &result to CSV...", QKeySequence(), &TPQuery::ExportResult1Click);
     QAction *help = MainMenu1->addAction(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
     connect(help, &QAction::triggered, this, &TPQuery::Help1Click);

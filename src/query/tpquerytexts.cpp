@@ -1,6 +1,8 @@
 // The window's texts from the language table, and the headings placed after them.
 #include "tpquery.h"
 
+#include "lang/addedtexts.h"
+
 #include "placement.h"
 #include "querywidgets.h"
 #include "searchfields.h"
@@ -16,6 +18,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace florasta::query {
@@ -79,6 +82,11 @@ void TPQuery::applyTexts(When when) {
     };
     for (const auto &[button, row] : hints)
         setHint(button, text(row));
+    ExportButton->setText(text(int(lang::Added::ExportResultButton)));
+    ExportButton->setAccessibleName(text(int(lang::Added::ExportResultHint)));
+    ExportButton->setToolTip(ExportButton->accessibleName());
+    if (auto *action = findChild<QAction *>(QStringLiteral("ExportResult1")))
+        action->setText(text(int(lang::Added::ExportResultItem)));
 
     if (opening) {
         setHint(ListBox2, text(395));

@@ -44,9 +44,7 @@ QString displayPath(const QString &path) {
 }
 
 PictureError metafileRefused(const QString &path) {
-    return PictureError(QStringLiteral("Cannot load %1: it is a Windows metafile, which this "
-                                       "program cannot read; convert it to PNG first")
-                            .arg(displayPath(path)));
+    return PictureError(lang::text(lang::Added::PictureMetafileRefused).arg(displayPath(path)));
 }
 
 } // namespace
@@ -107,12 +105,12 @@ namespace {
 QByteArray readWhole(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw PictureError(QStringLiteral("Cannot read the picture file %1: %2")
-                               .arg(displayPath(path), file.errorString()));
+        throw PictureError(
+            lang::text(lang::Added::PictureCannotRead).arg(displayPath(path), file.errorString()));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw PictureError(QStringLiteral("Cannot read the picture file %1: %2")
-                               .arg(displayPath(path), file.errorString()));
+        throw PictureError(
+            lang::text(lang::Added::PictureCannotRead).arg(displayPath(path), file.errorString()));
     file.close();
     if (isMetafile(path))
         throw metafileRefused(path);
@@ -126,8 +124,7 @@ QImage decodeFile(const QString &path, const QByteArray &bytes) {
         probe.open(QIODevice::ReadOnly);
         if (QImageReader(&probe).format().isEmpty())
             throw PictureError(
-                QStringLiteral("Cannot load %1: it is not a picture in a format this program "
-                               "reads (%2)")
+                lang::text(lang::Added::PictureUnknownFormat)
                     .arg(displayPath(path),
                          patterns(offeredSuffixes(QImageReader::supportedImageFormats()))));
     }
@@ -135,7 +132,7 @@ QImage decodeFile(const QString &path, const QByteArray &bytes) {
         return engine::decodePictureFile(bytes);
     } catch (const Error &error) {
         throw PictureError(
-            QStringLiteral("Cannot load %1: %2").arg(displayPath(path), error.message()));
+            lang::text(lang::Added::PictureCannotLoad).arg(displayPath(path), error.message()));
     }
 }
 
@@ -175,7 +172,7 @@ PictureValue readPictureValue(const QString &path) {
         throw;
     } catch (const Error &error) {
         throw PictureError(
-            QStringLiteral("Cannot load %1: %2").arg(displayPath(path), error.message()));
+            lang::text(lang::Added::PictureCannotLoad).arg(displayPath(path), error.message()));
     }
     return value;
 }
@@ -191,7 +188,7 @@ QString writePictureValue(const QByteArray &stored, const QString &path) {
         try {
             picture = engine::decodeGraphic(stored);
         } catch (const Error &error) {
-            throw PictureError(QStringLiteral("Cannot save %1: the picture cannot be read: %2")
+            throw PictureError(lang::text(lang::Added::PictureSaveUnreadable)
                                    .arg(displayPath(path), error.message()));
         }
         return writePictureFile(picture, path);
@@ -199,8 +196,8 @@ QString writePictureValue(const QByteArray &stored, const QString &path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(engine::graphicContent(stored)) < 0 ||
         !file.commit())
-        throw PictureError(QStringLiteral("Cannot write the picture file %1: %2")
-                               .arg(displayPath(path), file.errorString()));
+        throw PictureError(
+            lang::text(lang::Added::PictureCannotWrite).arg(displayPath(path), file.errorString()));
     return path;
 }
 
@@ -214,24 +211,21 @@ QString writePictureFile(const QImage &image, const QString &path) {
         suffix = QStringLiteral("bmp");
     }
     if (suffix == QLatin1String("emf") || suffix == QLatin1String("wmf"))
-        throw PictureError(QStringLiteral("Cannot save %1: metafiles cannot be written; choose a "
-                                          "name ending in .bmp, .png, .jpg or .tif")
-                               .arg(displayPath(target)));
+        throw PictureError(
+            lang::text(lang::Added::PictureNoMetafileWrite).arg(displayPath(target)));
     if (!QImageWriter::supportedImageFormats().contains(suffix.toLatin1()))
-        throw PictureError(QStringLiteral("Cannot save %1: pictures cannot be written as .%2 "
-                                          "files; choose a name ending in .bmp, .png, .jpg or "
-                                          ".tif")
-                               .arg(displayPath(target), suffix));
+        throw PictureError(
+            lang::text(lang::Added::PictureNoSuchWriter).arg(displayPath(target), suffix));
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
-        throw PictureError(QStringLiteral("Cannot write the picture file %1: %2")
+        throw PictureError(lang::text(lang::Added::PictureCannotWrite)
                                .arg(displayPath(target), file.errorString()));
     QImageWriter writer(&file, suffix.toLatin1());
     if (!writer.write(image))
-        throw PictureError(QStringLiteral("Cannot write the picture file %1: %2")
+        throw PictureError(lang::text(lang::Added::PictureCannotWrite)
                                .arg(displayPath(target), writer.errorString()));
     if (!file.commit())
-        throw PictureError(QStringLiteral("Cannot write the picture file %1: %2")
+        throw PictureError(lang::text(lang::Added::PictureCannotWrite)
                                .arg(displayPath(target), file.errorString()));
     return target;
 }

@@ -1,5 +1,6 @@
 #include "picturepage.h"
 
+#include "lang/addedtexts.h"
 #include "picturefiles.h"
 
 #include "dbwidgets/dbimage.h"
@@ -158,18 +159,16 @@ void PicturePage::loadFile(const QString &path) {
     const PictureValue picture = readPictureValue(path);
     engine::Table *table = m_image->table();
     if (!table || !table->isActive())
-        throw PictureError(
-            QStringLiteral("Cannot load %1: the pollen table is not open").arg(shownPath(path)));
+        throw PictureError(lang::text(lang::Added::PictureTableClosed).arg(shownPath(path)));
     bool taken = false;
     try {
         taken = m_image->setValue(picture.stored, picture.thumbnail);
     } catch (const Error &error) {
-        throw PictureError(QStringLiteral("Cannot load %1: the record cannot be edited: %2")
+        throw PictureError(lang::text(lang::Added::PictureNotEditableBecause)
                                .arg(shownPath(path), error.message()));
     }
     if (!taken)
-        throw PictureError(
-            QStringLiteral("Cannot load %1: the record cannot be edited").arg(shownPath(path)));
+        throw PictureError(lang::text(lang::Added::PictureNotEditable).arg(shownPath(path)));
 }
 
 void PicturePage::save() {
@@ -183,11 +182,9 @@ QString PicturePage::saveFile(const QString &path) {
     if (stored.isEmpty()) {
         const QString why = m_image->loadError();
         if (!why.isEmpty())
-            throw PictureError(QStringLiteral("Cannot save %1: the record's picture cannot be "
-                                              "read: %2")
-                                   .arg(shownPath(path), why));
-        throw PictureError(QStringLiteral("This page holds no picture; nothing was saved to %1")
-                               .arg(shownPath(path)));
+            throw PictureError(
+                lang::text(lang::Added::PictureRecordUnreadable).arg(shownPath(path), why));
+        throw PictureError(lang::text(lang::Added::PictureNothingToSave).arg(shownPath(path)));
     }
     QString target = path;
     if (QFileInfo(path).suffix().isEmpty())

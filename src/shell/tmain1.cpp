@@ -1,5 +1,7 @@
 #include "tmain1.h"
 
+#include "lang/addedtexts.h"
+
 #include "pendingeditstatus.h"
 
 #include "backgroundimage.h"
@@ -121,6 +123,12 @@ void TMain1::buildMenu() {
 
     QMenu *file = submenu("File1", 2);
     addItem(file, "Exit1", table.row(4), 4, int(M::Exit), &TMain1::Exit1Click);
+    file->addSeparator();
+    const auto added = [&](const char *name, lang::Added row, void (TMain1::*handler)()) {
+        addItem(file, name, table.row(int(row)), int(row), -1, handler);
+    };
+    added("ExportCsv1", lang::Added::ExportCsvItem, &TMain1::ExportCsv1Click);
+    added("ImportCsv1", lang::Added::ImportCsvItem, &TMain1::ImportCsv1Click);
 
     QMenu *database = submenu("database1", 39);
     addItem(database, "Edit1", table.row(111), 111, int(M::Edit), &TMain1::Edit1Click);

@@ -55,6 +55,9 @@ public slots:
     void Language1Click();
     void Sprog1Click();
     void Newdatabase1Click();
+    // The whole atlas out to a CSV file, and a CSV file's records into the atlas.
+    void ExportCsv1Click();
+    void ImportCsv1Click();
     void Contents1Click();
     void About1Click();
 

@@ -217,8 +217,10 @@ void tst_LanguageTable::rowBeyondTheEnd_data() {
         << shortFile << 427 << QStringLiteral("What to show in Listbox");
     QTest::addRow("added text, English")
         << shortFile << int(Added::UnsavedChangesTo) << QStringLiteral("Unsaved changes to %1");
+    QTest::addRow("added text after the reserved rows")
+        << shortFile << int(Added::SaveButton) << QStringLiteral("Save");
     QTest::addRow("last added text")
-        << shortFile << LanguageTable::ShippedRowCount - 1 << QStringLiteral("Save");
+        << shortFile << LanguageTable::ShippedRowCount - 1 << QStringLiteral("Notes:");
     QTest::addRow("past the shipped rows")
         << shortFile << LanguageTable::ShippedRowCount << QString();
     QTest::addRow("far past") << shortFile << 100000 << QString();

@@ -96,6 +96,7 @@ private slots:
     void run_data();
     void run();
     void rejectedStatementKeepsTheList();
+    void resultExportsTheShownRecords();
     void missingNameFieldEmptiesTheList();
     void longSearchCanBeStopped();
     void closingMidSearchRestoresTheCursor();
@@ -622,6 +623,29 @@ void tst_PQuery::sharedNameOpensTheChosenRecord() {
     QCOMPARE(opened, botname);
     QCOMPARE(fromPlantList, botname);
     QVERIFY(m_fixture->dialogs.messages().isEmpty());
+}
+
+// The button beside the list shows with it and writes the listed records, in the list's order.
+void tst_PQuery::resultExportsTheShownRecords() {
+    auto window = open();
+    auto *button = child<QPushButton>(*window, "ExportButton");
+    QVERIFY(!button->isVisible());
+    runStatement(*window, Fresh + QStringList{"WHERE plant = \"Clover\" ORDER BY Botname"});
+    QVERIFY(button->isVisible());
+    QCOMPARE(entries(*window), QStringList({"Clover", "Clover"}));
+
+    const QString csv = m_fixture->programDir() + QStringLiteral("clover.csv");
+    m_fixture->dialogs.files.enqueue(csv);
+    m_fixture->dialogs.modal = [](QDialog *) { return int(QDialog::Accepted); };
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY2(m_fixture->dialogs.messages().value(0).startsWith("2 records and 0 pictures"),
+             qPrintable(m_fixture->dialogs.messages().join('\n')));
+    QFile written(csv);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = written.readAll().split('\n');
+    QCOMPARE(lines.size(), 4); // header, two records, nothing after the last line end
+    QVERIFY2(lines[1].contains(",Clover,Trifolium pratense,"), lines[1].constData());
+    QVERIFY2(lines[2].contains(",Clover,Trifolium repens,"), lines[2].constData());
 }
 
 void tst_PQuery::rejectedStatementKeepsTheList() {

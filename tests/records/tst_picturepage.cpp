@@ -8,6 +8,8 @@
 #include "engine/field.h"
 #include "engine/graphiccodec.h"
 #include "engine/table.h"
+#include "lang/addedtexts.h"
+#include "lang/languagetable.h"
 #include "platform/error.h"
 #include "support/scripteddialogs.h"
 
@@ -451,6 +453,16 @@ void tst_PicturePage::saveWithoutPictureWritesNothing() {
     const QString message = errorOf([&] { f.page.saveFile(path); });
     QVERIFY2(message.contains(path), qPrintable(message));
     QVERIFY(!QFile::exists(path));
+
+    // The message is in the language in force.
+    florasta::lang::putInForce(
+        florasta::lang::LanguageTable({QStringLiteral("Dansk"), QStringLiteral("x")}));
+    QVERIFY(errorOf([&] { f.page.saveFile(path); }).startsWith(u"This page holds no picture"));
+    QStringList danish(florasta::lang::LanguageTable::ShippedRowCount, QStringLiteral("#"));
+    danish[int(florasta::lang::Added::PictureNothingToSave)] = QStringLiteral("Intet billede: %1");
+    florasta::lang::putInForce(florasta::lang::LanguageTable(danish));
+    QCOMPARE(errorOf([&] { f.page.saveFile(path); }), QStringLiteral("Intet billede: ") + path);
+    florasta::lang::putInForce(florasta::lang::LanguageTable::builtin());
 }
 
 void tst_PicturePage::pasteOfTextEditsFirstExceptOnTheDrawingPage() {

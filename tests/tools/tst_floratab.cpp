@@ -76,6 +76,8 @@ private slots:
     void import_data();
     void import();
     void importNeedsAnAtlas();
+    void exportCommand_data();
+    void exportCommand();
     void sampleAtlas();
 };
 
@@ -355,6 +357,9 @@ void tst_Floratab::import_data() {
         << 0 << "plant cut to 30 bytes"
         << QStringList{QString(29, 'a') + "|<null>|<null>|" + QString(60, 'b') + "|<null>",
                        QString(30, 'c') + "|<null>|<null>|x|<null>"};
+    QTest::addRow("record numbers kept in an empty atlas")
+        << QByteArray("Lbr,plant\n9,Lime\n4,Hazel\n") << 0 << "Added 2 records"
+        << QStringList{"Hazel|<null>|<null>|<null>|<null>", "Lime|<null>|<null>|<null>|<null>"};
     QTest::addRow("memo keeps its whole text")
         << (QByteArray("plant,comments\nLime,") + QByteArray(500, 'm') + "\n") << 0
         << "Added 1 records" << QStringList{"Lime|<null>|<null>|<null>|" + QString(500, 'm')};
@@ -362,11 +367,16 @@ void tst_Floratab::import_data() {
     // Faults: nothing is added, and the message names the file and line.
     QTest::addRow("unknown column") << QByteArray("plant,flavour\nLime,sweet\n") << 3
                                     << "in.csv:1: unknown column \"flavour\"" << QStringList{};
-    QTest::addRow("record number")
-        << QByteArray("Lbr,plant\n1,Lime\n") << 3 << "in.csv:1: column \"Lbr\" cannot be imported"
+    QTest::addRow("record number not a number")
+        << QByteArray("Lbr,plant\n1,Lime\nx,Hazel\n") << 3
+        << "in.csv:3: Lbr must be a whole number above 0, not \"x\"" << QStringList{};
+    QTest::addRow("record number twice") << QByteArray("Lbr,plant\n4,Lime\n4,Hazel\n") << 3
+                                         << "in.csv:3: cannot add the record" << QStringList{};
+    QTest::addRow("picture file missing")
+        << QByteArray("plant,PlantPic\nLime,gone.jpg\n") << 3 << "in.csv:2: " << QStringList{};
+    QTest::addRow("picture file that is no picture")
+        << QByteArray("plant,PlantPic\nLime,in.csv\n") << 3 << "not a picture the atlas reads"
         << QStringList{};
-    QTest::addRow("picture") << QByteArray("plant,PlantPic\nLime,x\n") << 3
-                             << "in.csv:1: column \"PlantPic\" cannot be imported" << QStringList{};
     QTest::addRow("column twice") << QByteArray("plant,Plant\nLime,Lime\n") << 3
                                   << "in.csv:1: column \"Plant\" is named twice" << QStringList{};
     QTest::addRow("too few fields after good records")
@@ -403,6 +413,50 @@ void tst_Floratab::import() {
     QVERIFY2(run.output.contains(message), qPrintable(run.output));
     QCOMPARE(rows(temp.filePath("Floratab.db"), SelectImported), stored);
     QVERIFY(!QFile::exists(temp.filePath("Floratab.db-journal")));
+}
+
+void tst_Floratab::exportCommand_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QByteArray>("start");
+
+    const QByteArray header = "Lbr,plant,Botname,";
+    QTest::addRow("plain") << QStringList{} << 0 << "Wrote 1 records and 0 pictures" << header;
+    QTest::addRow("byte order mark")
+        << QStringList{"--bom"} << 0 << "Wrote 1 records" << QByteArray("\xEF\xBB\xBF") + header;
+    QTest::addRow("pictures") << QStringList{"--pictures", "pics"} << 0 << "Wrote 1 records"
+                              << header;
+    QTest::addRow("pictures without a folder")
+        << QStringList{"--pictures"} << 2 << "--pictures takes a folder" << QByteArray();
+    QTest::addRow("pictures into a folder with files")
+        << QStringList{"--pictures", "atlas"} << 3 << "the folder holds files already"
+        << QByteArray();
+}
+
+void tst_Floratab::exportCommand() {
+    QFETCH(QStringList, options);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QFETCH(QByteArray, start);
+
+    QTemporaryDir temp;
+    const QString atlas = temp.filePath("atlas");
+    QCOMPARE(floratab({"create", atlas}).code, 0);
+    writeFile(temp.filePath("in.csv"), "plant\nLime\n");
+    QCOMPARE(floratab({"import", atlas, temp.filePath("in.csv")}).code, 0);
+    for (QString &option : options) {
+        if (option != u"--bom" && option != u"--pictures")
+            option = temp.filePath(option);
+    }
+
+    const QString csv = temp.filePath("out.csv");
+    const Run run = floratab(QStringList{"export", atlas, csv} + options);
+    QCOMPARE(run.code, code);
+    QVERIFY2(run.output.contains(message), qPrintable(run.output));
+    QCOMPARE(QFile::exists(csv), code == 0);
+    if (code == 0)
+        QVERIFY(florasta::support::fileBytes(csv).startsWith(start));
 }
 
 void tst_Floratab::importNeedsAnAtlas() {

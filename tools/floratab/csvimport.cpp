@@ -5,11 +5,15 @@
 #include "data/pollenschema.h"
 #include "engine/connection.h"
 #include "engine/engineerror.h"
+#include "engine/graphiccodec.h"
 #include "engine/statement.h"
 #include "engine/textcodec.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 namespace florasta::tools {
@@ -28,14 +32,6 @@ QList<const PollenColumn *> headerColumns(const QString &file, const CsvRecord &
         const PollenColumn *column = data::findPollenColumn(name.trimmed());
         if (!column)
             throw inputError(file, header.line, QStringLiteral("unknown column \"%1\"").arg(name));
-        if (column->kind == ColumnKind::AutoInc || column->kind == ColumnKind::Graphic) {
-            throw inputError(file, header.line,
-                             QStringLiteral("column \"%1\" cannot be imported: %2")
-                                 .arg(QLatin1StringView(column->name),
-                                      column->kind == ColumnKind::AutoInc
-                                          ? QStringLiteral("the atlas numbers its records itself")
-                                          : QStringLiteral("a CSV file holds no pictures")));
-        }
         if (columns.contains(column)) {
             throw inputError(file, header.line,
                              QStringLiteral("column \"%1\" is named twice").arg(name));
@@ -60,10 +56,30 @@ std::optional<int> parseLogical(const QString &text, bool *ok) {
     return std::nullopt;
 }
 
+// A picture cell names a file by its path from the CSV file's folder, as the export writes it.
+QByteArray readPicture(const QString &file, int line, const QString &path) {
+    const QString full = QFileInfo(file).absoluteDir().filePath(path);
+    QFile picture(full);
+    if (!picture.open(QIODevice::ReadOnly))
+        throw inputError(file, line, QStringLiteral("%1: %2").arg(full, picture.errorString()));
+    const QByteArray stored = engine::wrapGraphic(picture.readAll());
+    try {
+        engine::graphicSize(stored);
+    } catch (const engine::EngineError &error) {
+        throw inputError(
+            file, line,
+            QStringLiteral("%1: not a picture the atlas reads: %2").arg(full, error.message()));
+    }
+    return stored;
+}
+
 class Inserter {
 public:
-    Inserter(engine::Connection &db, const QList<const PollenColumn *> &columns)
+    // `keepNumbers`: the record number column's values are stored; otherwise the atlas gives
+    // its own.
+    Inserter(engine::Connection &db, const QList<const PollenColumn *> &columns, bool keepNumbers)
         : m_columns(columns)
+        , m_keepNumbers(keepNumbers)
         , m_statement(db, insertSql(columns)) {}
 
     void insert(const QString &file, const CsvRecord &record, ImportResult &result);
@@ -81,6 +97,7 @@ private:
     }
 
     const QList<const PollenColumn *> &m_columns;
+    bool m_keepNumbers;
     engine::Statement m_statement;
 };
 
@@ -95,6 +112,27 @@ void Inserter::insert(const QString &file, const CsvRecord &record, ImportResult
     for (int i = 0; i < m_columns.size(); ++i) {
         const PollenColumn &column = *m_columns[i];
         const QString &value = record.fields[i];
+        if (column.kind == ColumnKind::AutoInc) {
+            if (!m_keepNumbers || value.trimmed().isEmpty())
+                continue;
+            bool ok = false;
+            const qint64 number = value.trimmed().toLongLong(&ok);
+            if (!ok || number <= 0) {
+                throw inputError(file, record.line,
+                                 QStringLiteral("%1 must be a whole number above 0, not \"%2\"")
+                                     .arg(QLatin1StringView(column.name), value));
+            }
+            m_statement.bindInt64(i + 1, number);
+            continue;
+        }
+        if (column.kind == ColumnKind::Graphic) {
+            if (value.isEmpty())
+                continue;
+            m_statement.bind(i + 1,
+                             engine::SqlValue::fromBlob(readPicture(file, record.line, value)));
+            ++result.pictures;
+            continue;
+        }
         if (column.kind == ColumnKind::Logical) {
             bool ok = false;
             const std::optional<int> flag = parseLogical(value, &ok);
@@ -130,9 +168,17 @@ void Inserter::insert(const QString &file, const CsvRecord &record, ImportResult
     ++result.records;
 }
 
+bool isEmpty(engine::Connection &db) {
+    engine::Statement any(
+        db,
+        QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(QLatin1StringView(data::PollenTableName)));
+    return !any.step();
+}
+
 } // namespace
 
-ImportResult importCsv(const QString &atlasFile, const QString &csvFile) {
+ImportResult importCsv(const QString &atlasFile, const QString &csvFile,
+                       const TransferProgress &progress) {
     QFile csv(csvFile);
     if (!csv.open(QIODevice::ReadOnly))
         throw ToolError(ToolError::Io, QStringLiteral("%1: %2").arg(csvFile, csv.errorString()));
@@ -161,9 +207,25 @@ ImportResult importCsv(const QString &atlasFile, const QString &csvFile) {
 
     ImportResult result;
     engine::Connection::Transaction transaction(*db);
-    Inserter inserter(*db, columns);
-    for (qsizetype i = 1; i < records.size(); ++i)
+    const bool numbered = std::any_of(columns.cbegin(), columns.cend(), [](const PollenColumn *c) {
+        return c->kind == ColumnKind::AutoInc;
+    });
+    // Numbers from another atlas would clash with the ones this atlas has given.
+    const bool keepNumbers = numbered && isEmpty(*db);
+    if (numbered && !keepNumbers) {
+        result.notes << QStringLiteral("%1: the atlas holds records, so the imported ones are "
+                                       "numbered after them, not as in the file")
+                            .arg(csvFile);
+    }
+    Inserter inserter(*db, columns, keepNumbers);
+    const qint64 total = records.size() - 1;
+    if (progress && !progress(0, total))
+        throw TransferCancelled();
+    for (qsizetype i = 1; i < records.size(); ++i) {
         inserter.insert(csvFile, records[i], result);
+        if (progress && (i % 64 == 0 || i == total) && !progress(i, total))
+            throw TransferCancelled();
+    }
     transaction.commit();
     return result;
 }

@@ -1,6 +1,7 @@
 // floratab: creates, checks and fills pollen atlas files from the command line.
 
 #include "atlasdb.h"
+#include "csvexport.h"
 #include "csvimport.h"
 #include "thumbnailcheck.h"
 
@@ -19,11 +20,20 @@ constexpr auto Usage = R"(Usage:
                                  thumbnails match their pictures
   floratab thumbnails DIR|FILE   make every picture's thumbnail afresh
   floratab import DIR FILE.csv   add the records of a UTF-8 CSV file to DIR/Floratab.db
+  floratab export DIR FILE.csv [--pictures FOLDER] [--bom]
+                                 write every record of DIR/Floratab.db to a UTF-8 CSV file
   floratab --help                show this text
 
 The CSV file's first row names the columns (plant, Botname, Finname, Psize, Pollenplant, ...,
 letter case ignored). Text longer than its column holds is shortened; logical columns take
-1, 0, true, false or an empty cell. The import adds all records or none.
+1, 0, true, false or an empty cell. The import adds all records or none. A picture column
+(PlantPic, FlowerPic, PollenPic, Pollendraw) holds a picture file's path from the CSV file's
+folder. The record numbers (Lbr) are kept when the atlas is empty.
+
+The export writes the record number and every column by name; with --pictures, each picture
+as a file in FOLDER (which must be new or empty), named by record and column, the CSV holding
+its path; with --bom, a byte order mark that spreadsheets need to read UTF-8. Importing the
+file into an empty atlas and exporting that again gives the same file.
 
 Exit codes: 0 done, 1 the check found problems, 2 wrong command line,
 3 a file, database or input error.
@@ -33,6 +43,29 @@ int usageError(const QString &message) {
     QTextStream err(stderr);
     err << "floratab: " << message << "\n\n" << Usage;
     return ToolError::Usage;
+}
+
+int exportCommand(QStringList args) {
+    florasta::tools::ExportOptions options;
+    if (args.removeAll(QStringLiteral("--bom")) > 0)
+        options.byteOrderMark = true;
+    const qsizetype pictures = args.indexOf(QStringLiteral("--pictures"));
+    if (pictures >= 0) {
+        if (pictures + 1 >= args.size())
+            return usageError(QStringLiteral("--pictures takes a folder"));
+        options.picturesFolder = args.takeAt(pictures + 1);
+        args.removeAt(pictures);
+    }
+    if (args.size() != 2)
+        return usageError(QStringLiteral("export takes a directory and a CSV file"));
+    const QString atlas = florasta::tools::atlasPath(args[0]);
+    const auto result = florasta::tools::exportCsv(atlas, args[1], options);
+    QTextStream err(stderr);
+    for (const QString &note : result.notes)
+        err << "floratab: note: " << note << "\n";
+    QTextStream(stdout) << "Wrote " << result.records << " records and " << result.pictures
+                        << " pictures to " << args[1] << "\n";
+    return 0;
 }
 
 int run(const QStringList &args) {
@@ -81,9 +114,14 @@ int run(const QStringList &args) {
         const auto result = florasta::tools::importCsv(atlas, args[2]);
         for (const QString &note : result.notes)
             err << "floratab: note: " << note << "\n";
-        out << "Added " << result.records << " records to " << atlas << "\n";
+        out << "Added " << result.records << " records";
+        if (result.pictures > 0)
+            out << " and " << result.pictures << " pictures";
+        out << " to " << atlas << "\n";
         return 0;
     }
+    if (command == u"export")
+        return exportCommand(args.mid(1));
     return usageError(QStringLiteral("unknown command \"%1\"").arg(command));
 }
 
