@@ -26,6 +26,18 @@ enum class Added : int {
     GoingBackFailedToo,
     SavePictureTitle,
     SaveButton,
+    // 551 .. 599 are kept for texts of other windows.
+    QuickSearchTitle = 600,
+    QuickSearchItem = 601,
+    QuickSearchLabel = 602,
+    QuickSearchHint = 603,
+    QuickSearchResults = 604,
+    EnglishNameColumn = 605,
+    LocalNameColumn = 606,
+    BotanicNameColumn = 607,
+    PlantsFound = 608,
+    QuickSearchFailed = 609,
+    RecordOfCount = 610,
 };
 
 // The text of `row` in the language table in force. Code far from any window (a navigator's

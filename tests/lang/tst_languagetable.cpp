@@ -173,6 +173,11 @@ void tst_LanguageTable::addedTextsAreTranslated() {
     const QRegularExpression placeholder(QStringLiteral("%[0-9]"));
     for (int n = LanguageTable::BuiltinRowCount; n < LanguageTable::ShippedRowCount; ++n) {
         const QString row = QString::number(n);
+        // A row kept for later holds "#<row>" in every file.
+        if (english.row(n) == u'#' + row) {
+            QCOMPARE(danish.row(n), english.row(n));
+            continue;
+        }
         QVERIFY2(!danish.row(n).trimmed().isEmpty(), qPrintable(row));
         QVERIFY2(danish.row(n) != english.row(n), qPrintable(row));
         QStringList inEnglish, inDanish;
