@@ -306,8 +306,9 @@ void tst_LanguageTable::rowBeyondTheEnd_data() {
         << shortFile << 427 << QStringLiteral("What to show in Listbox");
     QTest::addRow("added text, English")
         << shortFile << int(Added::UnsavedChangesTo) << QStringLiteral("Unsaved changes to %1");
+    QTest::addRow("row kept for later") << shortFile << 551 << QStringLiteral("#551");
     QTest::addRow("last added text")
-        << shortFile << LanguageTable::ShippedRowCount - 1 << QStringLiteral("Save");
+        << shortFile << LanguageTable::ShippedRowCount - 1 << QStringLiteral("record %1 of %2");
     QTest::addRow("past the shipped rows")
         << shortFile << LanguageTable::ShippedRowCount << QString();
     QTest::addRow("far past") << shortFile << 100000 << QString();
