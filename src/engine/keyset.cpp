@@ -78,6 +78,7 @@ Keyset::Keyset(Connection &connection, const TableSchema &schema,
     : m_connection(connection)
     , m_index(index)
     , m_select(QStringLiteral("SELECT %1 FROM %2 ").arg(selectList, sqlIdentifier(schema.table())))
+    , m_count(QStringLiteral("SELECT count(*) FROM %1 ").arg(sqlIdentifier(schema.table())))
     , m_rowid(schema.rowidExpression())
     , m_keyPosition(keyPosition) {
     if (!index)
@@ -217,6 +218,31 @@ std::optional<Row> Keyset::find(const SqlValue &key) {
 
 std::optional<Row> Keyset::byRowid(qint64 rowid) {
     return fetch(QStringLiteral("WHERE %1 = ?1").arg(m_rowid), {SqlValue::fromInteger(rowid)});
+}
+
+qint64 Keyset::count(const QString &clauses, const QVector<SqlValue> &parameters) {
+    Statement &statement = m_connection.cached(m_count + clauses);
+    Statement::Use use(statement);
+    for (int i = 0; i < parameters.size(); ++i)
+        statement.bind(i + 1, parameters[i]);
+    return statement.step() ? statement.int64(0) : 0;
+}
+
+qint64 Keyset::rowCount() {
+    return count(QString());
+}
+
+qint64 Keyset::rowsBefore(const Position &from) {
+    const SqlValue rowid = SqlValue::fromInteger(from.rowid);
+    if (!hasIndex())
+        return count(QStringLiteral("WHERE %1 < ?1").arg(m_rowid), {rowid});
+    // NULL keys come first, in record-number order.
+    if (from.key.isNull())
+        return count(QStringLiteral("WHERE %1 IS NULL AND %2 < ?1").arg(m_order, m_rowid), {rowid});
+    return count(QStringLiteral("WHERE %1 IS NULL").arg(m_order)) +
+           count(QStringLiteral("WHERE %1 < ?1").arg(m_order), {from.key}) +
+           count(QStringLiteral("WHERE %1 = ?1 AND %2 < ?2").arg(m_order, m_rowid),
+                 {from.key, rowid});
 }
 
 } // namespace florasta::engine

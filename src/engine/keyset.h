@@ -44,9 +44,14 @@ public:
     // The first row in index order whose key equals `key` (a NULL key finds NULL, then empty).
     std::optional<Row> find(const SqlValue &key);
     std::optional<Row> byRowid(qint64 rowid);
+    // How many rows stand before `from` in the cursor's order, and how many there are: where
+    // a record stands for a reader ("record 12 of 340"). Each is one counting query.
+    qint64 rowsBefore(const Position &from);
+    qint64 rowCount();
 
 private:
     std::optional<Row> fetch(const QString &clauses, const QVector<SqlValue> &parameters = {});
+    qint64 count(const QString &clauses, const QVector<SqlValue> &parameters = {});
     std::optional<Row> nextRow(const Position &from);
     std::optional<Row> priorRow(const Position &from);
     // <0, 0, >0 as `a` stands before, at or after `b` in the cursor's order.
@@ -58,6 +63,7 @@ private:
     Connection &m_connection;
     std::optional<IndexInfo> m_index;
     QString m_select;  // "SELECT ... FROM table "
+    QString m_count;   // "SELECT count(*) FROM table "
     QString m_rowid;   // record number expression
     QString m_order;   // index column with its collation; empty in primary order
     QString m_nonNull; // condition selecting every non-NULL key with an index search

@@ -78,6 +78,10 @@ public:
     bool isEmpty() const { return !m_current && m_state != State::Insert; }
     // The current record's number, -1 when there is none (empty table, a new record).
     qint64 recordNumber() const;
+    // Where the current record stands in the current index's order (0 for the first), -1 when
+    // there is none; and how many records the table holds. Each asks the table file.
+    qint64 recordIndex();
+    qint64 recordCount();
 
     // No effect while editing or inserting; on an empty table it starts a new record.
     void edit();

@@ -77,6 +77,18 @@ void Table::prior() {
     }
 }
 
+qint64 Table::recordIndex() {
+    checkActive();
+    if (recordNumber() < 0)
+        return -1;
+    return m_keyset->rowsBefore(m_keyset->positionOf(*m_current));
+}
+
+qint64 Table::recordCount() {
+    checkActive();
+    return m_keyset->rowCount();
+}
+
 void Table::edit() {
     checkActive();
     if (isEditing())

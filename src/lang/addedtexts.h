@@ -46,6 +46,19 @@ enum class Added : int {
     PictureFitted,
     PictureZoom,
 
+    // The quick search, and the record window's place in its list.
+    QuickSearchTitle = 600,
+    QuickSearchItem = 601,
+    QuickSearchLabel = 602,
+    QuickSearchHint = 603,
+    QuickSearchResults = 604,
+    EnglishNameColumn = 605,
+    LocalNameColumn = 606,
+    BotanicNameColumn = 607,
+    PlantsFound = 608,
+    QuickSearchFailed = 609,
+    RecordOfCount = 610,
+
     // Moving atlases in and out as CSV.
     ExportCsvItem = 650,
     ImportCsvItem,

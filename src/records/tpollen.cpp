@@ -8,12 +8,15 @@
 #include "app/programcontext.h"
 #include "data/characteristics.h"
 #include "data/datamodule.h"
+#include "data/plantfield.h"
 #include "dbwidgets/dbcheckbox.h"
 #include "dbwidgets/dbcombobox.h"
 #include "dbwidgets/dbedit.h"
 #include "dbwidgets/dbmemo.h"
 #include "dbwidgets/dbnavigator.h"
+#include "engine/field.h"
 #include "engine/table.h"
+#include "lang/addedtexts.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorreport.h"
 #include "platform/ui/handlerguard.h"
@@ -24,6 +27,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
@@ -101,6 +105,10 @@ TPollen::TPollen(app::ProgramContext &context, QWidget *parent)
     // A language change cannot happen while this modal window is open; following it anyway
     // keeps the texts and accessible names right whoever changes it.
     connect(&m_context, &app::ProgramContext::languageChanged, this, &TPollen::Assign_lang);
+    for (const auto &[key, step] : {std::pair{Qt::Key_Down, 1}, std::pair{Qt::Key_Up, -1}}) {
+        auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
+        connect(shortcut, &QShortcut::activated, this, [this, step] { StepPlantList(step); });
+    }
 
     FormCreate();
 }
@@ -127,6 +135,7 @@ void TPollen::bindControls(engine::Table *table) {
     bind(ui.DBCheckBox2, "Nectarplant");
     ui.DBNavigator->setTable(table);
     bindPicturePages(table);
+    m_watch.setTable(table);
 }
 
 void TPollen::FormCreate() {
@@ -179,6 +188,7 @@ void TPollen::Assign_lang() {
         ui.TabSet1->addTab(name);
     ui.TabSet1->setCurrentIndex(0);
     TabSet1Click();
+    showPlace(false);
 }
 
 void TPollen::setPlantList(const QList<PlantEntry> &plants) {
@@ -193,6 +203,44 @@ void TPollen::setPlantList(const QList<PlantEntry> &plants) {
     ui.ListBox10->show();
     ui.SpeedButton18->show();
     ui.SpeedButton19->hide();
+    showPlace(true);
+}
+
+void TPollen::StepPlantList(int step) {
+    QListWidget *list = m_ui->ListBox10;
+    engine::Table *florasta = table();
+    if (list->count() == 0 || !florasta || !florasta->isActive())
+        return;
+    int row = listRowOfRecord(list, florasta->recordNumber(), RecordRole);
+    if (row < 0)
+        row = list->currentRow();
+    const int next = row < 0 ? (step > 0 ? 0 : list->count() - 1) : row + step;
+    if (next < 0 || next >= list->count())
+        return;
+    list->setCurrentRow(next);
+    ListBox10Click();
+}
+
+void TPollen::showPlace(bool recount) {
+    engine::Table *florasta = table();
+    platform::guarded(this, [&] {
+        if (!florasta || !florasta->isActive() || florasta->recordNumber() < 0) {
+            m_place = {};
+        } else {
+            const auto field = data::plantFieldNamed(m_context.values().plantField);
+            const QString column = field ? data::plantFieldColumn(*field) : QStringLiteral("plant");
+            m_place.plant = florasta->fieldByName(column)->asString();
+            const int row = listRowOfRecord(m_ui->ListBox10, florasta->recordNumber(), RecordRole);
+            if (row >= 0) {
+                m_place.index = row;
+                m_place.count = m_ui->ListBox10->count();
+            } else if (recount || m_place.index < 0) {
+                m_place.index = florasta->recordIndex();
+                m_place.count = florasta->recordCount();
+            }
+        }
+        setWindowTitle(recordTitle(m_place, lang::text(lang::Added::RecordOfCount)));
+    });
 }
 
 void TPollen::TabSet1Click() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plantlistjump.h"
+#include "recordplace.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -62,6 +63,9 @@ public slots:
     void SpeedButton18Click();
     void SpeedButton19Click();
     void ListBox10Click();
+    // Plant-list mode: the next or the previous plant of the list (Ctrl+Down, Ctrl+Up), from
+    // the record shown when the list holds it; no effect at either end or without a list.
+    void StepPlantList(int step);
     void DBComboBox1Enter();
     void DBComboBox1Exit();
     // Picture pages: copy, paste and cut of the Plant, Flower, Pollen and Drawing pages.
@@ -99,10 +103,15 @@ private:
     void bindPicturePages(engine::Table *table);
     // The data module's pollen table; null while the program has no data module.
     engine::Table *table() const;
+    // The title names the record shown and its place: in the plant list when the list holds
+    // it, in the table otherwise. `recount` asks the place anew; else only the name is read.
+    void showPlace(bool recount);
 
     app::ProgramContext &m_context;
     std::unique_ptr<CriteriaLists> m_criteria;
     std::unique_ptr<Ui> m_ui;
+    RecordWatch m_watch{[this](bool moved) { showPlace(moved); }};
+    RecordPlace m_place;
 };
 
 // Menu mode (the main window's Edit command): creates the window, applies its texts, shows it

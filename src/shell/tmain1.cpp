@@ -10,6 +10,7 @@
 #include "app/programcontext.h"
 #include "data/datamodule.h"
 #include "engine/table.h"
+#include "lang/addedtexts.h"
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/helpviewer.h"
 #include "platform/ui/screencentre.h"
@@ -135,6 +136,11 @@ void TMain1::buildMenu() {
     addItem(database, "Search1", table.row(124), 124, int(M::Search), &TMain1::Search1Click);
     addItem(database, "Change1", QStringLiteral("Change"), -1, int(M::Change),
             &TMain1::Change1Click);
+    QAction *quick =
+        addItem(database, "QuickSearch1", table.row(int(lang::Added::QuickSearchItem)),
+                int(lang::Added::QuickSearchItem), int(M::Search), &TMain1::QuickSearch1Click);
+    quick->setShortcut(QKeySequence::Find);
+    quick->setShortcutContext(Qt::WindowShortcut);
 
     QMenu *config = submenu("Config1", 74);
     addItem(config, "Picturepath1", table.row(379), 379, int(M::PicturePath),
@@ -181,6 +187,7 @@ void TMain1::buildToolBar() {
     button("ToolButton6", "Picturepath1");
     button("ToolButton9", "Language1");
     button("ToolButton10", "Plantfield1");
+    button("ToolButton11", "QuickSearch1");
     // The wide gap keeps Exit apart from the other commands, at the bar's far end whatever the
     // window's width and the style's button size.
     auto *gap = separator(0);

@@ -49,6 +49,8 @@ public slots:
     // Opens the record window on the table's current record.
     void Edit1Click();
     void Search1Click();
+    // The quick search window, on Ctrl+F as well.
+    void QuickSearch1Click();
     void Change1Click();
     void Picturepath1Click();
     void Plantfield1Click();

@@ -1,12 +1,18 @@
-// The Search command: the query builder, which keeps its composition between openings.
+// The Search command: the query builder, which keeps its composition between openings; and the
+// quick search.
 #include "tmain1.h"
 
 #include "query/tpquery.h"
+#include "search/tquicksearch.h"
 
 namespace florasta::shell {
 
 void TMain1::Search1Click() {
     query::runQueryBuilder(context());
+}
+
+void TMain1::QuickSearch1Click() {
+    search::runQuickSearch(context(), this);
 }
 
 } // namespace florasta::shell

@@ -151,6 +151,17 @@ private slots:
                  (QStringList{QStringLiteral("help=shown"), QStringLiteral("helpclicks=1")}));
     }
 
+    // Ctrl+F, a few letters of a local name, Enter: the plant's record.
+    void quickSearchFindsAndOpensAPlant() {
+        runFloraview(QStringLiteral("quick:honn;quit"));
+        QStringList other;
+        readDumps(m_out, other);
+        QCOMPARE(other,
+                 (QStringList{QStringLiteral("rows=Phacelia|Honningurt|Phacelia tanacetifolia"),
+                              QStringLiteral("record=Phacelia|Honningurt"),
+                              QStringLiteral("title=Florasta - Phacelia - record 1 of 1")}));
+    }
+
 private:
     void runFloraview(const QString &script) {
         QProcess floraview;
@@ -168,6 +179,7 @@ private:
         if (!floraview.waitForFinished(30000)) {
             floraview.kill();
             floraview.waitForFinished();
+            qWarning("%s", support::fileBytes(m_out).constData());
             QFAIL("floraview did not finish its script");
         }
         QCOMPARE(floraview.exitStatus(), QProcess::NormalExit);

@@ -120,9 +120,13 @@ void TstTableNavigation::order() {
     QVERIFY(m_table->bof());
 
     Numbers forward;
-    for (; !m_table->eof(); m_table->next())
+    for (; !m_table->eof(); m_table->next()) {
+        // The place a reader is told counts NULL keys, empty keys and ties as the steps do.
+        QCOMPARE(m_table->recordIndex(), forward.size());
         forward.append(m_table->recordNumber());
+    }
     QCOMPARE(forward, expected);
+    QCOMPARE(m_table->recordCount(), expected.size());
     QCOMPARE(m_table->recordNumber(), expected.last()); // next at the end stays on the last
 
     Numbers backward;

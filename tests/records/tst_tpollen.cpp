@@ -91,6 +91,8 @@ private slots:
     void tabsShowTheirPages();
     void listButtonsToggle();
     void plantListEntryPointPositionsBeforeShowing();
+    void titleFollowsTheRecordShown_data();
+    void titleFollowsTheRecordShown();
     void jumpByPlantField_data();
     void jumpByPlantField();
     void jumpToANameNoRecordHas();
@@ -126,8 +128,8 @@ void TestTPollen::menuModeShowsTheDataPageWithoutAList() {
         return 0;
     };
     showRecordWindow(*f.context);
-    QCOMPARE(seen, (QStringList{"Florasta", "0", "0", "Data", "5", "1", "1", "1", "Heather",
-                                "Calluna vulgaris"}));
+    QCOMPARE(seen, (QStringList{"Florasta - Heather - record 1 of 3", "0", "0", "Data", "5", "1",
+                                "1", "1", "Heather", "Calluna vulgaris"}));
     QVERIFY(dialogs.messages().isEmpty());
     QVERIFY(f.table().isActive()); // the table stays open after the window
 }
@@ -195,7 +197,7 @@ void TestTPollen::fixedTextsStayInEveryLanguage() {
     f.context->setLanguageTable(danish());
     TPollen window(*f.context);
     window.Assign_lang();
-    QCOMPARE(window.windowTitle(), QStringLiteral("Florasta"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Florasta - Heather - post 1 af 3"));
     QMenuBar *menu = child<QMenuBar>(window, "MainMenu1");
     QStringList top;
     for (QAction *action : menu->actions())
@@ -403,6 +405,59 @@ void TestTPollen::plantListEntryPointPositionsBeforeShowing() {
         PlantListJump(f.table()).jump(QStringLiteral("Plant"), QStringLiteral("Alder"));
     });
     QCOMPARE(seen, (QStringList{QStringLiteral("Alder"), QStringLiteral("Alder")}));
+}
+
+void TestTPollen::titleFollowsTheRecordShown_data() {
+    // Keys: "v" Ctrl+Down, "^" Ctrl+Up, "n" the table's own Next (the navigator's step).
+    QTest::addColumn<bool>("withList");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("title");
+    QTest::addRow("menu mode, first") << false << ""
+                                      << "Florasta - Heather - record 1 of 3";
+    QTest::addRow("menu mode, the table steps") << false << "n"
+                                                << "Florasta - Alder - record 2 of 3";
+    QTest::addRow("menu mode, list keys do nothing") << false << "vv"
+                                                     << "Florasta - Heather - record 1 of 3";
+    QTest::addRow("list, the chosen one") << true << ""
+                                          << "Florasta - Birch - record 1 of 2";
+    QTest::addRow("list, next") << true << "v"
+                                << "Florasta - Alder - record 2 of 2";
+    QTest::addRow("list, past its end") << true << "vv"
+                                        << "Florasta - Alder - record 2 of 2";
+    QTest::addRow("list, back") << true << "v^"
+                                << "Florasta - Birch - record 1 of 2";
+    QTest::addRow("list, before its start") << true << "^"
+                                            << "Florasta - Birch - record 1 of 2";
+    // A record the list does not hold: its place in the table (plant name order, as the list
+    // switched the index); the list's keys step on from the plant highlighted in the list.
+    QTest::addRow("list, a record outside it") << true << "n"
+                                               << "Florasta - Heather - record 3 of 3";
+    QTest::addRow("list, next from outside it") << true << "nv"
+                                                << "Florasta - Alder - record 2 of 2";
+}
+
+void TestTPollen::titleFollowsTheRecordShown() {
+    QFETCH(bool, withList);
+    QFETCH(QString, keys);
+    QFETCH(QString, title);
+    RecordsFixture f(Plants);
+    platform::ScriptedDialogs dialogs;
+    TPollen window(*f.context);
+    window.Assign_lang();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    if (withList) {
+        window.setPlantList({{QStringLiteral("Birch"), 3}, {QStringLiteral("Alder"), 2}});
+        choosePlant(window, 0);
+    }
+    for (const QChar key : keys) {
+        if (key == u'n')
+            f.table().next();
+        else
+            QTest::keyClick(&window, key == u'v' ? Qt::Key_Down : Qt::Key_Up, Qt::ControlModifier);
+    }
+    QCOMPARE(window.windowTitle(), title);
+    QVERIFY(dialogs.messages().isEmpty());
 }
 
 void TestTPollen::jumpByPlantField_data() {

@@ -16,6 +16,10 @@
 //                     or missing) and "helpclicks=<n>" (presses that reached it), then closes both
 //   shot:<dir>        saves pictures of the main window, the record window and the query builder
 //                     as <dir>/<objectName>.png, for a person to look at a language's texts
+//   quick:<text>      presses Ctrl+F in the main window, types <text> into the quick search box,
+//                     writes "rows=" (each plant shown as English|local|botanic, ";" between),
+//                     presses Enter, writes "record=" (English|local name) and "title=" of the
+//                     record window that opens, then closes both windows
 //   answer:<button>   from now on answers a question that offers <button> (save, discard) with it
 //   quit              closes the main window
 // FLORASTA_PROBE_OUT: the file the dumps, and any unexpected message box, are appended to.
@@ -24,14 +28,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QGenericPlugin>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -100,6 +107,19 @@ private:
                 trigger(main, "Edit1"); // each returns when its window has closed
                 trigger(main, "Search1");
                 m_shotDir.clear();
+            } else if (step.startsWith(QLatin1String("quick:"))) {
+                m_quickText = arg;
+                m_quickTicks = 0;
+                // Through the window system, as a user's key reaches the program; the window
+                // opens once the key has come through, and this step waits until it is closed.
+                QTest::keyClick(main->windowHandle(), Qt::Key_F, Qt::ControlModifier);
+                QDeadlineTimer deadline(20000);
+                while (m_quickTicks >= 0 && !deadline.hasExpired())
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+                if (m_quickTicks >= 0)
+                    write(QStringLiteral("quick search not worked through: tick %1\n")
+                              .arg(m_quickTicks));
+                m_quickTicks = -1;
             } else if (step.startsWith(QLatin1String("answer:"))) {
                 m_answer = arg == QLatin1String("save")      ? QMessageBox::Save
                            : arg == QLatin1String("discard") ? QMessageBox::Discard
@@ -150,6 +170,8 @@ private:
             workHelp();
         if (!m_shotDir.isEmpty())
             shootModal();
+        if (m_quickTicks >= 0)
+            workQuickSearch();
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
@@ -267,6 +289,59 @@ private:
         window->close();
     }
 
+    // One step a tick: type, wait for the plants, Enter (posted, so this tick ends and the
+    // record window's loop runs with the timers going), read the record window, close both.
+    void workQuickSearch() {
+        QWidget *window = QApplication::activeModalWidget();
+        // Keys go to the controls themselves: a window that a closed one gave back its place
+        // need not be active again for that.
+        if (!window || !window->isVisible())
+            return;
+        const int tick = m_quickTicks++;
+        if (window->objectName() == QLatin1String("Pollen")) {
+            const auto text = [window](const char *name) {
+                auto *edit = window->findChild<QLineEdit *>(QLatin1String(name));
+                return edit ? edit->text() : QStringLiteral("<missing %1>").arg(name);
+            };
+            write(QStringLiteral("record=%1|%2\ntitle=%3\n")
+                      .arg(text("EditEng_name"), text("Editfin_name"), window->windowTitle()));
+            window->close();
+            return;
+        }
+        if (window->objectName() != QLatin1String("QuickSearch"))
+            return;
+        auto *edit = window->findChild<QLineEdit *>(QStringLiteral("QuickSearchEdit"));
+        auto *view = window->findChild<QTableView *>(QStringLiteral("QuickSearchResults"));
+        if (!edit || !view) {
+            write(QStringLiteral("missing QuickSearchEdit or QuickSearchResults\n"));
+            window->close();
+            return;
+        }
+        if (m_quickEntered) {
+            m_quickEntered = false;
+            m_quickTicks = -1;
+            window->close();
+            return;
+        }
+        if (tick == 0) {
+            QTest::keyClicks(edit, m_quickText);
+            return;
+        }
+        QAbstractItemModel *model = view->model();
+        if (model->rowCount() == 0 && tick < 40)
+            return;
+        QStringList rows;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            QStringList names;
+            for (int column = 0; column < model->columnCount(); ++column)
+                names << model->index(row, column).data().toString();
+            rows << names.join(u'|');
+        }
+        write(QStringLiteral("rows=%1\n").arg(rows.join(u';')));
+        m_quickEntered = true;
+        QTimer::singleShot(0, edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); });
+    }
+
     struct PressCounter : QObject {
         int count = 0;
         bool eventFilter(QObject *, QEvent *event) override {
@@ -302,6 +377,9 @@ private:
     bool m_recordOpened = false;
     int m_queryTicks = -1; // ticks spent in the query builder; -1 when it is not worked
     int m_helpTicks = -1;  // ticks spent on help from the record window; -1 when not worked
+    int m_quickTicks = -1; // ticks spent in the quick search; -1 when it is not worked
+    bool m_quickEntered = false;
+    QString m_quickText;
     QPointer<QWidget> m_query;
     QString m_recordText;
     QString m_shotDir; // where the shot step saves its pictures; empty when it is not running

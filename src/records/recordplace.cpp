@@ -1,0 +1,26 @@
+#include "recordplace.h"
+
+#include <QListWidget>
+
+namespace florasta::records {
+
+QString recordTitle(const RecordPlace &place, const QString &recordOf) {
+    QStringList parts{QStringLiteral("Florasta")};
+    if (place.index >= 0) {
+        if (!place.plant.trimmed().isEmpty())
+            parts << place.plant.trimmed();
+        parts << recordOf.arg(place.index + 1).arg(place.count);
+    }
+    return parts.join(QStringLiteral(" - "));
+}
+
+int listRowOfRecord(const QListWidget *list, qint64 record, int role) {
+    for (int row = 0; row < list->count(); ++row) {
+        const QVariant data = list->item(row)->data(role);
+        if (data.isValid() && data.toLongLong() == record)
+            return row;
+    }
+    return -1;
+}
+
+} // namespace florasta::records

@@ -1,0 +1,50 @@
+#include "quicksearchmodel.h"
+
+namespace florasta::search {
+
+void QuickSearchModel::setHits(QList<QuickHit> hits) {
+    beginResetModel();
+    m_hits = std::move(hits);
+    endResetModel();
+}
+
+void QuickSearchModel::setHeaders(const QStringList &headers) {
+    m_headers = headers;
+    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+}
+
+int QuickSearchModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(m_hits.size());
+}
+
+int QuickSearchModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant QuickSearchModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= m_hits.size())
+        return {};
+    const QuickHit &hit = m_hits.at(index.row());
+    if (role == RecordRole)
+        return hit.record;
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
+        return {};
+    switch (index.column()) {
+    case English:
+        return hit.plant;
+    case Local:
+        return hit.local;
+    case Botanic:
+        return hit.botanic;
+    default:
+        return {};
+    }
+}
+
+QVariant QuickSearchModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_headers.size())
+        return m_headers.at(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+} // namespace florasta::search

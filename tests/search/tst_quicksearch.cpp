@@ -1,0 +1,251 @@
+// The atlas's text index and the search over it: what a typed text finds, and that the index
+// follows the pollen table whoever writes it.
+#include "records/recordsfixture.h"
+
+#include "data/searchindex.h"
+#include "engine/connection.h"
+#include "engine/engineerror.h"
+#include "search/quicksearch.h"
+#include "search/quicksearchrunner.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace florasta;
+using florasta::records::test::Plant;
+using florasta::records::test::RecordsFixture;
+
+namespace {
+
+const QList<Plant> Plants = {
+    {"Apple", "Malus domestica", "Æble"},
+    {"Blueberry", "Vaccinium myrtillus", "Blåbær"},
+    {"Red clover", "Trifolium pratense", "Rødkløver"},
+    {"Honeysuckle", "Lonicera periclymenum", "Kaprifolium"},
+    {"Melilot", "Melilotus officinalis", "Honningurt"},
+    {"Chicory", "Cichorium intybus", "Cichorie"},
+};
+
+QStringList englishNames(const QList<search::QuickHit> &hits) {
+    QStringList names;
+    for (const search::QuickHit &hit : hits)
+        names << hit.plant;
+    names.sort();
+    return names;
+}
+
+// An atlas with the plants above, one comment and one characteristic set, and its index.
+struct Atlas : RecordsFixture {
+    Atlas()
+        : RecordsFixture(Plants, false) {
+        sql(QStringLiteral("UPDATE Floratab SET comments = 'Grows by the Café wall' "
+                           "WHERE plant = 'Chicory'"));
+        sql(QStringLiteral("UPDATE Floratab SET shape = 'Prolate', apertures = 'Tricolporate' "
+                           "WHERE plant = 'Melilot'"));
+        search = search::QuickSearch::openAtlas(atlasFile);
+    }
+    QStringList find(const QString &typed) { return englishNames(search->find(typed)); }
+    std::unique_ptr<search::QuickSearch> search;
+};
+
+} // namespace
+
+class TestQuickSearch : public QObject {
+    Q_OBJECT
+
+private slots:
+    void matchExpression_data();
+    void matchExpression();
+    void finds_data();
+    void finds();
+    void hitCarriesTheThreeNamesAndTheRecord();
+    void limitKeepsTheBestFirst();
+    void triggersKeepTheIndexInStep_data();
+    void triggersKeepTheIndexInStep();
+    void existingAtlasGetsTheIndexOnFirstUse();
+    void indexLostWithTheTableIsBuiltAgain();
+    void runnerHandsOverOnlyTheNewestText();
+};
+
+void TestQuickSearch::matchExpression_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("match");
+    QTest::addRow("one word") << "honn"
+                              << "\"honn\"*";
+    QTest::addRow("two words, extra spaces") << "  red   clo "
+                                             << "\"red\"* \"clo\"*";
+    // Quotes, stars and operators of FTS5 never reach it as such.
+    QTest::addRow("punctuation splits") << "st.john's-wort"
+                                        << "\"st\"* \"john\"* \"s\"* \"wort\"*";
+    QTest::addRow("operator words are words") << "NOT OR"
+                                              << "\"NOT\"* \"OR\"*";
+    QTest::addRow("quote and star") << "\"*"
+                                    << "";
+    QTest::addRow("nothing typed") << ""
+                                   << "";
+    QTest::addRow("danish letter both ways") << "Æble"
+                                             << "(\"Æble\"* OR \"AEble\"*)";
+    QTest::addRow("accent left to the tokenizer") << "café"
+                                                  << "\"café\"*";
+}
+
+void TestQuickSearch::matchExpression() {
+    QFETCH(QString, typed);
+    QFETCH(QString, match);
+    QCOMPARE(data::quickSearchMatch(typed), match);
+}
+
+void TestQuickSearch::finds_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("found");
+    const auto names = [](std::initializer_list<const char *> list) {
+        QStringList out;
+        for (const char *name : list)
+            out << QString::fromUtf8(name);
+        out.sort();
+        return out;
+    };
+    QTest::addRow("local name prefix") << "honn" << names({"Melilot"});
+    QTest::addRow("letter case") << "HONNINGURT" << names({"Melilot"});
+    QTest::addRow("botanic name") << "trifol" << names({"Red clover"});
+    QTest::addRow("English, second word") << "clover" << names({"Red clover"});
+    QTest::addRow("words in any order") << "clover red" << names({"Red clover"});
+    QTest::addRow("every word must match") << "clover apple" << names({});
+    QTest::addRow("æ typed") << "æble" << names({"Apple"});
+    QTest::addRow("æ written as ae") << "aeble" << names({"Apple"});
+    QTest::addRow("Æ in capitals") << "ÆBLE" << names({"Apple"});
+    QTest::addRow("å written as aa, æ as ae") << "blaabaer" << names({"Blueberry"});
+    QTest::addRow("å without its ring") << "bla" << names({"Blueberry"});
+    QTest::addRow("ø written as oe") << "roedkloe" << names({"Red clover"});
+    QTest::addRow("ø typed") << "rødkl" << names({"Red clover"});
+    QTest::addRow("accent not typed") << "cafe" << names({"Chicory"});
+    QTest::addRow("accent typed") << "CAFÉ wall" << names({"Chicory"});
+    QTest::addRow("characteristic") << "tricolp" << names({"Melilot"});
+    QTest::addRow("characteristic and name") << "prolate meli" << names({"Melilot"});
+    QTest::addRow("prefix of several") << "m" << names({"Apple", "Blueberry", "Melilot"});
+    QTest::addRow("inside a word is no prefix") << "ngurt" << names({});
+    QTest::addRow("only punctuation") << "-*\"" << names({});
+}
+
+void TestQuickSearch::finds() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, found);
+    Atlas atlas;
+    QCOMPARE(atlas.find(typed), found);
+}
+
+void TestQuickSearch::hitCarriesTheThreeNamesAndTheRecord() {
+    Atlas atlas;
+    const QList<search::QuickHit> hits = atlas.search->find(QStringLiteral("honn"));
+    QCOMPARE(hits.size(), 1);
+    const QString record =
+        atlas.sql(QStringLiteral("SELECT CAST(Lbr AS TEXT) FROM Floratab WHERE plant = 'Melilot'"))
+            .value(0);
+    QCOMPARE(hits[0], (search::QuickHit{record.toLongLong(), QStringLiteral("Melilot"),
+                                        QStringLiteral("Honningurt"),
+                                        QStringLiteral("Melilotus officinalis")}));
+}
+
+void TestQuickSearch::limitKeepsTheBestFirst() {
+    Atlas atlas;
+    // The name itself ranks before a mention among many words.
+    atlas.sql(QStringLiteral("UPDATE Floratab SET comments = 'often near apple trees, on "
+                             "banks and in hedges and gardens' WHERE plant = 'Honeysuckle'"));
+    const QList<search::QuickHit> hits = atlas.search->find(QStringLiteral("apple"), 1);
+    QCOMPARE(hits.size(), 1);
+    QCOMPARE(hits[0].plant, QStringLiteral("Apple"));
+}
+
+void TestQuickSearch::triggersKeepTheIndexInStep_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("found");
+    QTest::addRow("insert") << "INSERT INTO Floratab (plant, Finname) VALUES ('Heather', 'Lyng')"
+                            << "lyng" << QStringList{"Heather"};
+    QTest::addRow("update finds the new text")
+        << "UPDATE Floratab SET Finname = 'Lyng' WHERE plant = 'Apple'"
+        << "lyng" << QStringList{"Apple"};
+    QTest::addRow("update forgets the old text")
+        << "UPDATE Floratab SET Finname = 'Lyng' WHERE plant = 'Apple'"
+        << "aeble" << QStringList{};
+    QTest::addRow("update of a characteristic")
+        << "UPDATE Floratab SET colour = 'Ochre' WHERE plant = 'Chicory'"
+        << "ochre" << QStringList{"Chicory"};
+    QTest::addRow("delete") << "DELETE FROM Floratab WHERE plant = 'Melilot'"
+                            << "honn" << QStringList{};
+    QTest::addRow("emptied") << "DELETE FROM Floratab"
+                             << "a" << QStringList{};
+    QTest::addRow("rolled back with the change")
+        << "BEGIN; INSERT INTO Floratab (plant) VALUES ('Heather'); ROLLBACK"
+        << "heat" << QStringList{};
+}
+
+void TestQuickSearch::triggersKeepTheIndexInStep() {
+    QFETCH(QString, change);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, found);
+    Atlas atlas;
+    // Another connection writes, as the record window's table and other tools do.
+    auto writer = engine::Connection::openFile(atlas.atlasFile);
+    writer->exec(change);
+    QCOMPARE(atlas.find(typed), found);
+    // The index stays whole: FTS5 checks its own structure against its content.
+    writer->exec(
+        QStringLiteral("INSERT INTO FloratabText(FloratabText) VALUES ('integrity-check')"));
+}
+
+void TestQuickSearch::existingAtlasGetsTheIndexOnFirstUse() {
+    RecordsFixture atlas(Plants, false);
+    QCOMPARE(
+        atlas.sql(QStringLiteral("SELECT CAST(user_version AS TEXT) FROM pragma_user_version")),
+        QStringList{"0"});
+    auto db = engine::Connection::openFile(atlas.atlasFile);
+    QVERIFY(!data::hasSearchIndex(*db));
+
+    search::QuickSearch found(std::move(db));
+    QVERIFY_THROWS_EXCEPTION(engine::EngineError, found.find(QStringLiteral("honn")));
+
+    auto search = search::QuickSearch::openAtlas(atlas.atlasFile);
+    QCOMPARE(englishNames(search->find(QStringLiteral("honn"))), QStringList{"Melilot"});
+    QCOMPARE(
+        atlas.sql(QStringLiteral("SELECT CAST(user_version AS TEXT) FROM pragma_user_version")),
+        QStringList{"1"});
+    // A second opening builds nothing: the rows are not written twice.
+    search = search::QuickSearch::openAtlas(atlas.atlasFile);
+    QCOMPARE(atlas.sql(QStringLiteral("SELECT CAST(count(*) AS TEXT) FROM FloratabText")),
+             QStringList{QString::number(Plants.size())});
+}
+
+void TestQuickSearch::indexLostWithTheTableIsBuiltAgain() {
+    Atlas atlas;
+    // A tool that makes the pollen table afresh drops its triggers with it, user_version stays.
+    atlas.search.reset();
+    atlas.sql(QStringLiteral("ALTER TABLE Floratab RENAME TO Old"));
+    atlas.sql(QStringLiteral("CREATE TABLE Floratab AS SELECT * FROM Old"));
+    atlas.sql(QStringLiteral("DROP TABLE Old"));
+    atlas.sql(QStringLiteral("UPDATE Floratab SET Finname = 'Lyng' WHERE plant = 'Apple'"));
+    auto search = search::QuickSearch::openAtlas(atlas.atlasFile);
+    QCOMPARE(englishNames(search->find(QStringLiteral("lyng"))), QStringList{"Apple"});
+    QCOMPARE(englishNames(search->find(QStringLiteral("aeble"))), QStringList{});
+}
+
+void TestQuickSearch::runnerHandsOverOnlyTheNewestText() {
+    Atlas atlas;
+    search::QuickSearchRunner runner(std::move(atlas.search));
+    QSignalSpy found(&runner, &search::QuickSearchRunner::found);
+    // Typed faster than searched: each key arrives while an earlier search may still run.
+    for (const char *typed : {"h", "ho", "hon", "honn"})
+        runner.search(QString::fromLatin1(typed));
+    runner.waitForDone();
+    // The texts in between were overtaken before their turn: none reaches the list.
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found[0].at(0).toString(), QStringLiteral("honn"));
+    QCOMPARE(englishNames(found[0].at(1).value<QList<search::QuickHit>>()), QStringList{"Melilot"});
+    QVERIFY(!runner.isBusy());
+    // A result that arrives after its text was overtaken never shows either.
+    QTest::qWait(50);
+    QCOMPARE(found.size(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestQuickSearch)
+#include "tst_quicksearch.moc"
