@@ -78,6 +78,14 @@ enum class Added : int {
     ExportCancelled,
     ImportCancelled,
     TransferNotes,
+
+    // Identification by characteristics: rows 670-689.
+
+    // Picture grid: rows 700-714.
+
+    // Legacy atlas import: rows 720-749.
+
+    // Record sheet and printed atlas: rows 760-789.
 };
 
 // The text of `row` in the language table in force. Code far from any window (a navigator's

@@ -220,7 +220,7 @@ void tst_LanguageTable::rowBeyondTheEnd_data() {
     QTest::addRow("added text after the reserved rows")
         << shortFile << int(Added::SaveButton) << QStringLiteral("Save");
     QTest::addRow("last added text")
-        << shortFile << LanguageTable::ShippedRowCount - 1 << QStringLiteral("Notes:");
+        << shortFile << int(Added::TransferNotes) << QStringLiteral("Notes:");
     QTest::addRow("past the shipped rows")
         << shortFile << LanguageTable::ShippedRowCount << QString();
     QTest::addRow("far past") << shortFile << 100000 << QString();
