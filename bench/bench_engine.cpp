@@ -80,6 +80,19 @@ void BM_Next(benchmark::State &state) {
     }
 }
 
+// A step as the record window makes it: the title then shows the record's place and the count.
+void BM_NextWithPlace(benchmark::State &state) {
+    OpenTable t(int(state.range(0)));
+    t.table.setIndexName(QStringLiteral("Plante"));
+    for (auto _ : state) {
+        t.table.next();
+        if (t.table.eof())
+            t.table.first();
+        benchmark::DoNotOptimize(t.table.recordIndex());
+        benchmark::DoNotOptimize(t.table.recordCount());
+    }
+}
+
 void BM_Prior(benchmark::State &state) {
     OpenTable t(int(state.range(0)));
     t.table.last();
@@ -261,6 +274,7 @@ BENCHMARK(BM_NextBaseline)->Arg(Small)->Arg(Large)->Unit(benchmark::kMicrosecond
 BENCHMARK(BM_Prior)->Arg(Small)->Arg(Large)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PriorBaseline)->Arg(Small)->Arg(Large)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NextByPlantName)->Arg(Small)->Arg(Large)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NextWithPlace)->Arg(Small)->Arg(Large)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NextByPlantNameBaseline)->Arg(Small)->Arg(Large)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindKey<Plante, PlantColumn>)->Arg(Small)->Arg(Large)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindKeyBaseline<PlantColumn>)->Arg(Small)->Arg(Large)->Unit(benchmark::kMicrosecond);

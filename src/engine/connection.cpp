@@ -141,6 +141,12 @@ int Connection::changes() const {
     return sqlite3_changes(m_db);
 }
 
+quint32 Connection::dataVersion() const {
+    unsigned int version = 0;
+    sqlite3_file_control(m_db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    return version;
+}
+
 void Connection::forbidWrites() {
     exec(QStringLiteral("PRAGMA query_only=ON"));
 }

@@ -62,6 +62,9 @@ public:
     qint64 lastInsertRowid() const;
     // Rows changed by the last INSERT, UPDATE or DELETE.
     int changes() const;
+    // Changes whenever the main database file's content changes, through this connection or
+    // any other; what the file held is known again after the next read.
+    quint32 dataVersion() const;
 
     // From now on no statement of this connection writes to any of its files (PRAGMA
     // query_only); a hot journal is still rolled back when a file is first read.

@@ -120,6 +120,7 @@ void Table::open() {
     m_keyset = makeKeyset(m_indexName);
     m_state = State::Browse;
     m_modified = false;
+    m_knownCount = -1;
     setCurrent(m_keyset->first());
     leftClosed.dismiss();
     m_bof = true;
@@ -179,6 +180,7 @@ void Table::clearBuffer() {
 
 void Table::setCurrent(const std::optional<Row> &row) {
     m_current = row;
+    m_knownIndex = -1;
     clearBuffer();
     if (!row)
         return;

@@ -79,7 +79,9 @@ public:
     // The current record's number, -1 when there is none (empty table, a new record).
     qint64 recordNumber() const;
     // Where the current record stands in the current index's order (0 for the first), -1 when
-    // there is none; and how many records the table holds. Each asks the table file.
+    // there is none; and how many records the table holds. Both are counted in the table file
+    // and remembered while the file stays as it was: a step moves the remembered place by one,
+    // so a title that shows the place after every step costs no count.
     qint64 recordIndex();
     qint64 recordCount();
 
@@ -169,6 +171,14 @@ private:
     QVector<bool> m_loaded;            // graphic values are read on demand
     QVector<bool> m_changed;
     QHash<int, QByteArray> m_thumbnailsMade; // per picture column set with its thumbnail
+
+    // The counted place of the current record and the record count, -1 when not known, valid
+    // while the file's data version is `m_placeVersion`.
+    void forgetPlaceIfFileChanged();
+    void stepKnownPlace(const std::optional<qint64> &index);
+    qint64 m_knownIndex = -1;
+    qint64 m_knownCount = -1;
+    quint32 m_placeVersion = 0;
 
     QList<DataLink *> m_links;
 };

@@ -38,6 +38,7 @@ void Table::checkBrowseMode() {
 void Table::first() {
     checkBrowseMode();
     setCurrent(m_keyset->first());
+    stepKnownPlace(0);
     m_bof = true;
     m_eof = !m_current;
     notifyRecord();
@@ -46,6 +47,7 @@ void Table::first() {
 void Table::last() {
     checkBrowseMode();
     setCurrent(m_keyset->last());
+    stepKnownPlace(m_knownCount >= 0 ? std::optional<qint64>(m_knownCount - 1) : std::nullopt);
     m_eof = true;
     m_bof = !m_current;
     notifyRecord();
@@ -56,7 +58,9 @@ void Table::next() {
     if (!m_current)
         return;
     if (auto row = m_keyset->next(m_keyset->positionOf(*m_current))) {
+        const qint64 was = m_knownIndex;
         setCurrent(row);
+        stepKnownPlace(was >= 0 ? std::optional<qint64>(was + 1) : std::nullopt);
         m_bof = m_eof = false;
         notifyRecord();
     } else {
@@ -69,7 +73,9 @@ void Table::prior() {
     if (!m_current)
         return;
     if (auto row = m_keyset->prior(m_keyset->positionOf(*m_current))) {
+        const qint64 was = m_knownIndex;
         setCurrent(row);
+        stepKnownPlace(was > 0 ? std::optional<qint64>(was - 1) : std::nullopt);
         m_bof = m_eof = false;
         notifyRecord();
     } else {
@@ -77,16 +83,37 @@ void Table::prior() {
     }
 }
 
+void Table::forgetPlaceIfFileChanged() {
+    const quint32 version = m_connection->dataVersion();
+    if (version == m_placeVersion)
+        return;
+    m_placeVersion = version;
+    m_knownIndex = -1;
+    m_knownCount = -1;
+}
+
+// After a move whose new place follows from the old one without counting.
+void Table::stepKnownPlace(const std::optional<qint64> &index) {
+    if (m_current && index && *index >= 0)
+        m_knownIndex = *index;
+}
+
 qint64 Table::recordIndex() {
     checkActive();
     if (recordNumber() < 0)
         return -1;
-    return m_keyset->rowsBefore(m_keyset->positionOf(*m_current));
+    forgetPlaceIfFileChanged();
+    if (m_knownIndex < 0)
+        m_knownIndex = m_keyset->rowsBefore(m_keyset->positionOf(*m_current));
+    return m_knownIndex;
 }
 
 qint64 Table::recordCount() {
     checkActive();
-    return m_keyset->rowCount();
+    forgetPlaceIfFileChanged();
+    if (m_knownCount < 0)
+        m_knownCount = m_keyset->rowCount();
+    return m_knownCount;
 }
 
 void Table::edit() {
@@ -270,6 +297,7 @@ void Table::setIndexName(const QString &name) {
     checkBrowseMode();
     m_keyset = makeKeyset(name);
     m_indexName = name;
+    m_knownIndex = -1;
     notifyRecord();
 }
 

@@ -62,6 +62,8 @@ private slots:
     void order_data();
     void order();
     void switchingIndexKeepsRecord();
+    void placeFollowsChanges_data();
+    void placeFollowsChanges();
     void findKey_data();
     void findKey();
     void emptyTable();
@@ -130,8 +132,10 @@ void TstTableNavigation::order() {
     QCOMPARE(m_table->recordNumber(), expected.last()); // next at the end stays on the last
 
     Numbers backward;
-    for (m_table->last(); !m_table->bof(); m_table->prior())
+    for (m_table->last(); !m_table->bof(); m_table->prior()) {
+        QCOMPARE(m_table->recordIndex(), expected.size() - 1 - backward.size());
         backward.prepend(m_table->recordNumber());
+    }
     QCOMPARE(backward, expected);
     QCOMPARE(m_table->recordNumber(), expected.first());
     QVERIFY(!m_table->eof());
@@ -148,6 +152,54 @@ void TstTableNavigation::switchingIndexKeepsRecord() {
     QVERIFY_THROWS_EXCEPTION(EngineError, m_table->setIndexName(QStringLiteral("Nope")));
     QCOMPARE(m_table->indexName(), QStringLiteral("Plante"));
     QCOMPARE(m_table->recordNumber(), 7);
+}
+
+// The place and the count are remembered between steps, so each change of the file, by this
+// table or by another writer, must make them counted again.
+void TstTableNavigation::placeFollowsChanges_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<qint64>("index");
+    QTest::addColumn<qint64>("count");
+    // Each starts on record 4 (index 3 of 8), makes its change, then steps to the next record.
+    QTest::addRow("no change") << QString() << qint64(4) << qint64(8);
+    QTest::addRow("another writer deletes an earlier record")
+        << "other delete" << qint64(3) << qint64(7);
+    QTest::addRow("another writer adds a record") << "other insert" << qint64(4) << qint64(9);
+    QTest::addRow("a new record posted here") << "own insert" << qint64(4) << qint64(9);
+    QTest::addRow("the record deleted here") << "own delete" << qint64(3) << qint64(7);
+    QTest::addRow("another index") << "index" << qint64(7) << qint64(8);
+}
+
+void TstTableNavigation::placeFollowsChanges() {
+    QFETCH(QString, change);
+    QFETCH(qint64, index);
+    QFETCH(qint64, count);
+    m_table->open();
+    for (int i = 0; i < 3; ++i)
+        m_table->next();
+    QCOMPARE(m_table->recordIndex(), 3);
+    QCOMPARE(m_table->recordCount(), 8);
+
+    if (change == QLatin1String("other delete")) {
+        rawSql(m_file, QStringLiteral("DELETE FROM Floratab WHERE Lbr = 1"));
+    } else if (change == QLatin1String("other insert")) {
+        insertPlants(m_file, {{"Zinnia", "Zinnia"}});
+    } else if (change == QLatin1String("own insert")) {
+        m_table->insert();
+        m_table->fieldByName(QStringLiteral("plant"))->setAsString(QStringLiteral("Zinnia"));
+        m_table->post();
+        m_table->first();
+        for (int i = 0; i < 3; ++i)
+            m_table->next();
+    } else if (change == QLatin1String("own delete")) {
+        m_table->deleteRecord(); // record 5 is current now, at the same place
+        m_table->prior();
+    } else if (change == QLatin1String("index")) {
+        m_table->setIndexName(QStringLiteral("Plante")); // record 4 "Clover" is 7th of 8
+    }
+    m_table->next();
+    QCOMPARE(m_table->recordIndex(), index);
+    QCOMPARE(m_table->recordCount(), count);
 }
 
 void TstTableNavigation::findKey_data() {

@@ -1,3 +1,5 @@
+#include "engine/connection.h"
+#include "measure/measureschema.h"
 #include "support/files.h"
 
 #include <QDir>
@@ -135,6 +137,10 @@ void tst_Floratab::check_data() {
     QTest::addRow("sound directory") << "sound" << true << 0 << "Floratab.db: ok";
     QTest::addRow("schema differs")
         << "extra column" << false << 1 << "Floratab.db: unexpected column \"extra\"";
+    QTest::addRow("with sound measurement tables")
+        << "measurements" << false << 0 << "Floratab.db: ok";
+    QTest::addRow("measurement of a deleted record")
+        << "orphan measurement" << false << 1 << "Measurements: 1 of records that no longer exist";
     QTest::addRow("missing file") << "none" << false << 3 << "Floratab.db";
     QTest::addRow("not a database") << "text" << false << 3 << "not a database";
 }
@@ -147,10 +153,17 @@ void tst_Floratab::check() {
 
     QTemporaryDir temp;
     const QString file = temp.filePath("Floratab.db");
-    if (fixture == "sound" || fixture == "extra column")
+    if (fixture != "none" && fixture != "text")
         QCOMPARE(floratab({"create", temp.path()}).code, 0);
     if (fixture == "extra column")
         rows(file, "ALTER TABLE Floratab ADD COLUMN extra TEXT");
+    if (fixture.contains("measurement"))
+        florasta::measure::ensureMeasureTables(*florasta::engine::Connection::openFile(file));
+    if (fixture == "orphan measurement") {
+        rows(file, "DROP TRIGGER FloratabMeasurementsGone");
+        rows(file, "INSERT INTO Measurements (record, page, objective, scale, polar, equatorial, "
+                   "taken) VALUES (99, 'PollenPic', '40x', 0.16, 30, 31, '2026-12-17')");
+    }
     if (fixture == "text")
         writeFile(file, QByteArray("plant,colour\n").repeated(200));
 

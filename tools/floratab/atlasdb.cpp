@@ -7,6 +7,7 @@
 #include "engine/databasefile.h"
 #include "engine/engineerror.h"
 #include "engine/statement.h"
+#include "measure/measureschema.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,6 +105,7 @@ CheckResult checkAtlas(const QString &path) {
     try {
         result.problems << data::checkPollenSchema(*db);
         checkThumbnails(*db, result);
+        result.problems << measure::checkMeasureTables(*db);
     } catch (const Error &error) {
         throw ToolError(ToolError::Io, QStringLiteral("%1: %2").arg(path, error.message()));
     }
