@@ -189,6 +189,31 @@ void PictureView::zoomOut() {
     setZoom(next == std::begin(zoomSteps) ? minimumZoom() : *std::prev(next));
 }
 
+QPointF PictureView::viewToPicture(QPointF point) const {
+    const double scale = zoom() / devicePixelRatioF();
+    return scale > 0 ? (point - origin()) / scale : QPointF();
+}
+
+QPointF PictureView::pictureToView(QPointF point) const {
+    return origin() + point * (zoom() / devicePixelRatioF());
+}
+
+QImage PictureView::fullPicture() const {
+    switch (m_source) {
+    case Source::Image:
+        return m_image;
+    case Source::Stored:
+        return engine::decodeGraphic(m_stored);
+    default:
+        return {};
+    }
+}
+
+void PictureView::setOverlay(std::function<void(QPainter &)> overlay) {
+    m_overlay = std::move(overlay);
+    viewport()->update();
+}
+
 QSizeF PictureView::shownSize() const {
     return QSizeF(m_natural) * (zoom() / devicePixelRatioF());
 }
@@ -313,6 +338,11 @@ void PictureView::paintEvent(QPaintEvent *event) {
                          lang::text(lang::Added::PictureCannotBeShown) + u'\n' + m_failure);
     } else {
         paintPicture(painter, event->rect());
+        if (m_overlay) {
+            painter.save();
+            platform::guarded(this, [&] { m_overlay(painter); });
+            painter.restore();
+        }
     }
     if (hasFocus()) {
         QStyleOptionFocusRect option;

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <functional>
+
 namespace florasta::dbwidgets {
 
 class PictureDecoder;
@@ -52,6 +54,16 @@ public:
     // Whether a picture is still to come from the decoder.
     bool isDecoding() const;
 
+    // Between viewport coordinates and the picture's own pixels, at the present zoom and scroll.
+    QPointF viewToPicture(QPointF point) const;
+    QPointF pictureToView(QPointF point) const;
+    // The picture at its own size, decoded now for a stored value; null when there is none.
+    // Raises EngineError when the stored value cannot be decoded.
+    QImage fullPicture() const;
+    // Drawn over the picture at every paint (a measured line, a scale bar), in viewport
+    // coordinates; empty to draw nothing.
+    void setOverlay(std::function<void(QPainter &)> overlay);
+
 signals:
     void fittedChanged(bool fitted);
     // A decoded picture has arrived, as large as the view shows it.
@@ -95,6 +107,7 @@ private:
     double m_zoom = 1.0;
     bool m_fitted = false;
     bool m_painting = false;
+    std::function<void(QPainter &)> m_overlay;
 };
 
 } // namespace florasta::dbwidgets

@@ -6,12 +6,14 @@
 #include "dbwidgets/dbimage.h"
 #include "dbwidgets/dbtext.h"
 #include "engine/table.h"
+#include "measuring/measuretool.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/handlerguard.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QMimeData>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -91,13 +93,38 @@ PicturePage::PicturePage(PictureKind kind, QWidget *parent)
     connect(m_image, &dbwidgets::PictureView::fittedChanged, this,
             &PicturePage::showStretchButtons);
 
+    auto *pictureRow = new QHBoxLayout;
+    pictureRow->setContentsMargins(0, 0, 0, 0);
+    pictureRow->setSpacing(0);
+    pictureRow->addWidget(m_image, 1);
+    if (kind == PictureKind::Pollen || kind == PictureKind::Drawing) {
+        m_measureButton = addButton(strip, kind == PictureKind::Pollen ? 40 : 41, 576, QString());
+        m_measureButton->setObjectName(QStringLiteral("MeasureButton%1").arg(int(kind)));
+        m_measureButton->setCheckable(true);
+        m_measureButton->setIcon(QIcon::fromTheme(QStringLiteral("measure")));
+        m_measureButton->setText(QStringLiteral("\u2194"));
+        m_measure = new measuring::MeasureTool(m_image, this);
+        pictureRow->addWidget(m_measure);
+        connect(m_measureButton, &QToolButton::toggled, m_measure,
+                &measuring::MeasureTool::setActive);
+    }
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(strip);
     layout->addWidget(m_nameLine);
-    layout->addWidget(m_image, 1);
+    layout->addLayout(pictureRow, 1);
     setStretched(false);
+    Assign_lang();
+}
+
+void PicturePage::Assign_lang() {
+    if (!m_measure)
+        return;
+    m_measureButton->setAccessibleName(lang::text(lang::Added::MeasureButton));
+    m_measureButton->setToolTip(lang::text(lang::Added::MeasureHint));
+    m_measure->Assign_lang();
 }
 
 PicturePage::~PicturePage() = default;
@@ -114,6 +141,8 @@ QToolButton *PicturePage::addButton(QWidget *strip, int number, int x, const QSt
 void PicturePage::setTable(engine::Table *table) {
     m_nameLine->setTable(table);
     m_image->setTable(table);
+    if (m_measure)
+        m_measure->setTable(table, fieldName());
     // The kept thumbnail shows at once while the photo itself decodes.
     m_image->setPreviewProvider([table](const engine::Field &field) {
         const QByteArray jpeg = table ? table->keptThumbnail(field.name()) : QByteArray();

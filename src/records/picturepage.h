@@ -12,6 +12,9 @@ namespace florasta::dbwidgets {
 class DBImage;
 class DBText;
 } // namespace florasta::dbwidgets
+namespace florasta::measuring {
+class MeasureTool;
+}
 
 namespace florasta::records {
 
@@ -58,6 +61,11 @@ public:
     QToolButton *cutButton() const { return m_cut; }
     QToolButton *loadButton() const { return m_load; }
     QToolButton *saveButton() const { return m_save; }
+    // The Pollen and Drawing pages measure grains on their picture (null on the others): the
+    // checkable button shows the measuring panel beside the picture.
+    QToolButton *measureButton() const { return m_measureButton; }
+    measuring::MeasureTool *measureTool() const { return m_measure; }
+    void Assign_lang();
 
     // The picture on the clipboard; an empty image leaves the clipboard as it is.
     void copy();
@@ -111,6 +119,8 @@ private:
     QToolButton *m_cut;
     QToolButton *m_load;
     QToolButton *m_save;
+    QToolButton *m_measureButton = nullptr;
+    measuring::MeasureTool *m_measure = nullptr;
 };
 
 } // namespace florasta::records

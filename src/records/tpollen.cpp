@@ -2,6 +2,7 @@
 #include "tpollenui.h"
 
 #include "criterialists.h"
+#include "picturepage.h"
 #include "plantlistchoice.h"
 #include "plantlistjump.h"
 
@@ -175,6 +176,10 @@ void TPollen::Assign_lang() {
     for (int i = 0; i < dbwidgets::DBNavigator::ButtonCount; ++i)
         hints.append(m_context.text(NavigatorRow + i));
     ui.DBNavigator->setHints(hints);
+    for (PicturePage *page : ui.pictures) {
+        if (page)
+            page->Assign_lang();
+    }
 
     QStringList pages;
     for (int i = 0; i < PageCount; ++i) {

@@ -101,6 +101,9 @@ private:
     void stretchSendersPage(bool on);
     void bindControls(engine::Table *table);
     void bindPicturePages(engine::Table *table);
+    // The size box's values, and a measured size put into the record.
+    QStringList sizeItems() const;
+    void useSize(const QString &size);
     // The data module's pollen table; null while the program has no data module.
     engine::Table *table() const;
     // The title names the record shown and its place: in the plant list when the list holds

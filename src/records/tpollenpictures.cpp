@@ -5,8 +5,12 @@
 #include "picturepage.h"
 
 #include "app/programcontext.h"
+#include "data/characteristics.h"
+#include "engine/table.h"
+#include "measuring/measuretool.h"
 #include "platform/ui/handlerguard.h"
 
+#include <QComboBox>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -24,6 +28,9 @@ void TPollen::buildPicturePages() {
         connect(page->stretchOnButton(), &QToolButton::clicked, this, &TPollen::SpeedButton20Click);
         connect(page->stretchOffButton(), &QToolButton::clicked, this,
                 &TPollen::SpeedButton21Click);
+        if (measuring::MeasureTool *tool = page->measureTool())
+            tool->setSizeOffer([this] { return sizeItems(); },
+                               [this](const QString &size) { useSize(size); });
     }
     using Handler = void (TPollen::*)();
     const Handler copy[4] = {&TPollen::SpeedButton1Click, &TPollen::SpeedButton4Click,
@@ -42,6 +49,28 @@ void TPollen::buildPicturePages() {
 void TPollen::bindPicturePages(engine::Table *table) {
     for (PicturePage *page : m_ui->pictures)
         page->setTable(table);
+}
+
+QStringList TPollen::sizeItems() const {
+    for (const CriteriaBox &criteria : m_ui->criteria) {
+        if (qstrcmp(criteria.characteristic->column, "Psize") != 0)
+            continue;
+        QStringList items;
+        for (int i = 0; i < criteria.box->count(); ++i)
+            items << criteria.box->itemText(i);
+        return items;
+    }
+    return {};
+}
+
+// The measured size class becomes the record's size as if typed into its box: the record goes
+// into edit state and keeps the value when it is posted.
+void TPollen::useSize(const QString &size) {
+    engine::Table *florasta = table();
+    if (!florasta || !florasta->isActive())
+        return;
+    florasta->edit();
+    florasta->fieldByName(QStringLiteral("Psize"))->setAsString(size);
 }
 
 PicturePage *TPollen::picturePage(int pageIndex) const {

@@ -130,6 +130,7 @@ void TMain1::buildMenu() {
     };
     added("ExportCsv1", lang::Added::ExportCsvItem, &TMain1::ExportCsv1Click);
     added("ImportCsv1", lang::Added::ImportCsvItem, &TMain1::ImportCsv1Click);
+    added("OpenMicrograph1", lang::Added::OpenMicrographItem, &TMain1::OpenMicrograph1Click);
 
     QMenu *database = submenu("database1", 39);
     addItem(database, "Edit1", table.row(111), 111, int(M::Edit), &TMain1::Edit1Click);
@@ -141,6 +142,8 @@ void TMain1::buildMenu() {
                 int(lang::Added::QuickSearchItem), int(M::Search), &TMain1::QuickSearch1Click);
     quick->setShortcut(QKeySequence::Find);
     quick->setShortcutContext(Qt::WindowShortcut);
+    addItem(database, "Samples1", table.row(int(lang::Added::SamplesItem)),
+            int(lang::Added::SamplesItem), -1, &TMain1::Samples1Click);
 
     QMenu *config = submenu("Config1", 74);
     addItem(config, "Picturepath1", table.row(379), 379, int(M::PicturePath),

@@ -51,6 +51,10 @@ public slots:
     void Search1Click();
     // The quick search window, on Ctrl+F as well.
     void QuickSearch1Click();
+    // The honey samples and their pollen counts.
+    void Samples1Click();
+    // A picture file opened to measure grains on.
+    void OpenMicrograph1Click();
     void Change1Click();
     void Picturepath1Click();
     void Plantfield1Click();

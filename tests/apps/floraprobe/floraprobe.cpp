@@ -14,8 +14,11 @@
 //   help              opens the record window, presses Alt+H there as a user would, then clicks
 //                     into the help window through the window system and writes "help=" (shown
 //                     or missing) and "helpclicks=<n>" (presses that reached it), then closes both
-//   shot:<dir>        saves pictures of the main window, the record window and the query builder
-//                     as <dir>/<objectName>.png, for a person to look at a language's texts
+//   shot:<dir>        saves pictures of the main window, the record window, the query builder and
+//                     the honey samples window as <dir>/<objectName>.png, for a person to look at
+//                     a language's texts
+//   measure:<dir>     opens the record window on its Pollen page with the measuring panel shown
+//                     and saves its picture as <dir>/Measuring.png
 //   quick:<text>      presses Ctrl+F in the main window, types <text> into the quick search box,
 //                     writes "rows=" (each plant shown as English|local|botanic, ";" between),
 //                     presses Enter, writes "record=" (English|local name) and "title=" of the
@@ -23,6 +26,7 @@
 //   answer:<button>   from now on answers a question that offers <button> (save, discard) with it
 //   quit              closes the main window
 // FLORASTA_PROBE_OUT: the file the dumps, and any unexpected message box, are appended to.
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -38,6 +42,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -106,7 +111,12 @@ private:
                 shoot(main);
                 trigger(main, "Edit1"); // each returns when its window has closed
                 trigger(main, "Search1");
+                trigger(main, "Samples1");
                 m_shotDir.clear();
+            } else if (step.startsWith(QLatin1String("measure:"))) {
+                m_measureDir = arg;
+                trigger(main, "Edit1"); // returns when the window has closed
+                m_measureDir.clear();
             } else if (step.startsWith(QLatin1String("quick:"))) {
                 m_quickText = arg;
                 m_quickTicks = 0;
@@ -170,6 +180,8 @@ private:
             workHelp();
         if (!m_shotDir.isEmpty())
             shootModal();
+        if (!m_measureDir.isEmpty())
+            shootMeasuring();
         if (m_quickTicks >= 0)
             workQuickSearch();
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -366,6 +378,21 @@ private:
         window->close();
     }
 
+    void shootMeasuring() {
+        QWidget *window = QApplication::activeModalWidget();
+        if (!window || window->objectName() != QLatin1String("Pollen") || !window->isVisible())
+            return;
+        if (auto *tabs = window->findChild<QTabBar *>(QStringLiteral("TabSet1")))
+            tabs->setCurrentIndex(3);
+        if (auto *button = window->findChild<QAbstractButton *>(QStringLiteral("MeasureButton3")))
+            button->setChecked(true);
+        QCoreApplication::processEvents();
+        const QString file = m_measureDir + QStringLiteral("/Measuring.png");
+        if (!window->grab().save(file))
+            write(QStringLiteral("cannot save %1\n").arg(file));
+        window->close();
+    }
+
     static void write(const QString &text) {
         QFile out(qEnvironmentVariable("FLORASTA_PROBE_OUT"));
         if (out.open(QIODevice::Append))
@@ -383,6 +410,7 @@ private:
     QPointer<QWidget> m_query;
     QString m_recordText;
     QString m_shotDir; // where the shot step saves its pictures; empty when it is not running
+    QString m_measureDir;
     QMessageBox::StandardButton m_answer = QMessageBox::NoButton;
 };
 
