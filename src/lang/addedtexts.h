@@ -127,6 +127,7 @@ enum class Added : int {
     FileWritten,
     NoSampleYet,
     CloseButton,
+    PrintReportButton,
 
     // Measuring grains on pictures: rows 850-899.
     MeasureButton = 850,

@@ -26,6 +26,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTableView>
@@ -170,10 +172,12 @@ TSamples::TSamples(app::ProgramContext &context, std::unique_ptr<engine::Connect
     m_warning->setWordWrap(true);
     m_chart = new SpectrumChart(this);
     m_report = button("SampleReport", this);
+    m_print = button("SamplePrint", this);
     m_csv = button("SampleCsv", this);
     auto *close = button("SamplesClose", this);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(m_report);
+    bottom->addWidget(m_print);
     bottom->addWidget(m_csv);
     bottom->addStretch(1);
     bottom->addWidget(close);
@@ -221,6 +225,7 @@ TSamples::TSamples(app::ProgramContext &context, std::unique_ptr<engine::Connect
     connect(m_addPlant, &QPushButton::clicked, this, &TSamples::AddPlantClick);
     connect(m_addUnknown, &QPushButton::clicked, this, &TSamples::AddUnknownClick);
     connect(m_report, &QPushButton::clicked, this, &TSamples::ReportClick);
+    connect(m_print, &QPushButton::clicked, this, &TSamples::PrintReportClick);
     connect(m_csv, &QPushButton::clicked, this, &TSamples::CountsCsvClick);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(&m_context, &app::ProgramContext::languageChanged, this, &TSamples::Assign_lang);
@@ -260,6 +265,7 @@ void TSamples::Assign_lang() {
                        classNames());
     m_chart->setAccessibleName(lang::text(Added::SpectrumChartName));
     m_report->setText(lang::text(Added::ReportButton));
+    m_print->setText(lang::text(Added::PrintReportButton));
     m_csv->setText(lang::text(Added::CountsCsvButton));
     if (auto *close = findChild<QPushButton *>(QStringLiteral("SamplesClose")))
         close->setText(lang::text(Added::CloseButton));
@@ -292,9 +298,9 @@ void TSamples::showSample(int listRow) {
     m_objective->setCurrentText(sample.objective);
     m_notes->setPlainText(sample.notes);
     m_loading = false;
-    for (QWidget *w : std::initializer_list<QWidget *>{m_delete, m_name, m_date, m_apiary, m_place,
-                                                       m_objective, m_notes, m_addPlant,
-                                                       m_addUnknown, m_view, m_report, m_csv})
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             m_delete, m_name, m_date, m_apiary, m_place, m_objective, m_notes, m_addPlant,
+             m_addUnknown, m_view, m_report, m_print, m_csv})
         w->setEnabled(has);
     refreshCounts(0);
 }
@@ -444,22 +450,39 @@ void TSamples::ReportClick() {
         const QString path = platform::dialogs().saveFile(this, request);
         if (path.isEmpty())
             return;
-        ReportTexts texts;
-        texts.title = lang::text(Added::ReportTitle);
-        texts.fieldNames = {plain(lang::text(Added::SampleDateLabel)),
-                            plain(lang::text(Added::SampleApiaryLabel)),
-                            plain(lang::text(Added::SamplePlaceLabel)),
-                            plain(lang::text(Added::SampleObjectiveLabel)),
-                            plain(lang::text(Added::SampleNotesLabel))};
-        texts.headers = {lang::text(Added::KindColumn), lang::text(Added::GrainsColumn),
-                         lang::text(Added::PercentColumn), lang::text(Added::ClassColumn)};
-        texts.classNames = classNames();
-        texts.total = lang::text(Added::GrainsCounted);
-        texts.statement = statementText();
-        texts.warning = warningText();
-        writeReportPdf(path, sample, m_counts->spectrum(), texts);
+        writeReportPdf(path, sample, m_counts->spectrum(), reportTexts());
         platform::dialogs().message(this, windowTitle(), lang::text(Added::FileWritten).arg(path),
                                     platform::Dialogs::Icon::Information);
+    });
+}
+
+ReportTexts TSamples::reportTexts() const {
+    ReportTexts texts;
+    texts.title = lang::text(Added::ReportTitle);
+    texts.fieldNames = {
+        plain(lang::text(Added::SampleDateLabel)), plain(lang::text(Added::SampleApiaryLabel)),
+        plain(lang::text(Added::SamplePlaceLabel)), plain(lang::text(Added::SampleObjectiveLabel)),
+        plain(lang::text(Added::SampleNotesLabel))};
+    texts.headers = {lang::text(Added::KindColumn), lang::text(Added::GrainsColumn),
+                     lang::text(Added::PercentColumn), lang::text(Added::ClassColumn)};
+    texts.classNames = classNames();
+    texts.total = lang::text(Added::GrainsCounted);
+    texts.statement = statementText();
+    texts.warning = warningText();
+    return texts;
+}
+
+void TSamples::PrintReportClick() {
+    platform::guarded(this, [&] {
+        saveSampleFields();
+        if (m_sample < 0)
+            return;
+        QPrinter printer;
+        printer.setDocName(lang::text(Added::ReportTitle).arg(sampleShown().name));
+        QPrintDialog dialog(&printer, this);
+        if (platform::dialogs().runModal(&dialog) != QDialog::Accepted)
+            return;
+        paintReport(printer, sampleShown(), m_counts->spectrum(), reportTexts());
     });
 }
 

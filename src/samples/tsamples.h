@@ -53,6 +53,7 @@ public slots:
     void AddPlantClick();
     void AddUnknownClick();
     void ReportClick();
+    void PrintReportClick();
     void CountsCsvClick();
     // Adds `delta` grains to the kind on `row` of the counts table.
     void countGrain(int row, int delta);
@@ -69,6 +70,7 @@ private:
     QString statementText() const;
     QString warningText() const;
     measure::Sample sampleShown() const;
+    struct ReportTexts reportTexts() const;
 
     app::ProgramContext &m_context;
     std::unique_ptr<engine::Connection> m_db;
@@ -100,6 +102,7 @@ private:
     QLabel *m_warning = nullptr;
     SpectrumChart *m_chart = nullptr;
     QPushButton *m_report = nullptr;
+    QPushButton *m_print = nullptr;
     QPushButton *m_csv = nullptr;
 };
 
