@@ -5,8 +5,10 @@
 #include "data/characteristics.h"
 #include "data/plantfield.h"
 #include "data/pollenschema.h"
+#include "engine/columntext.h"
 #include "engine/connection.h"
 #include "engine/statement.h"
+#include "platform/error.h"
 
 #include <QHash>
 
@@ -16,17 +18,28 @@ namespace florasta::identify {
 
 namespace {
 
-// The first columns of the scan; the ticked characteristics follow.
-enum ScanColumn { Record, Plant, Local, Botanic, FirstTicked };
+const char *const NameColumns[] = {"plant", "Finname", "Botname"};
 
-QString scanSql(const QList<Tick> &ticks) {
+QString tickedColumns(const QList<Tick> &ticks) {
     QString columns;
     for (const Tick &tick : ticks)
         columns += QStringLiteral(", \"%1\"")
                        .arg(QLatin1String(data::characteristics()[tick.characteristic].column));
-    return QStringLiteral("SELECT \"%1\", plant, Finname, Botname%2 FROM \"%3\"")
-        .arg(QLatin1String(data::RecordNumberColumn), columns,
-             QLatin1String(data::PollenTableName));
+    return columns;
+}
+
+// Every record: its number, the name that breaks ties, the ticked characteristics.
+QString scanSql(const QList<Tick> &ticks, NameColumn order) {
+    return QStringLiteral("SELECT \"%1\", %2%3 FROM \"%4\"")
+        .arg(QLatin1String(data::RecordNumberColumn), QLatin1String(NameColumns[int(order)]),
+             tickedColumns(ticks), QLatin1String(data::PollenTableName));
+}
+
+// One kept candidate: its three names, then the ticked characteristics.
+QString detailSql(const QList<Tick> &ticks) {
+    return QStringLiteral("SELECT plant, Finname, Botname%1 FROM \"%2\" WHERE \"%3\" = ?1")
+        .arg(tickedColumns(ticks), QLatin1String(data::PollenTableName),
+             QLatin1String(data::RecordNumberColumn));
 }
 
 // Atlases repeat a handful of values thousands of times: each distinct stored text is folded
@@ -36,17 +49,18 @@ public:
     explicit TickJudge(const Tick &tick)
         : m_keys(tick.keys) {}
 
-    Match judge(const QByteArray &stored) {
+    Match judge(QByteArrayView stored) {
         if (stored.isEmpty())
             return Match::Open;
-        const auto known = m_seen.constFind(stored);
+        // Looked up without a copy; copied only when new.
+        const auto known = m_seen.constFind(QByteArray::fromRawData(stored.data(), stored.size()));
         if (known != m_seen.cend())
             return *known;
         const QString key = matchKey(QString::fromUtf8(stored));
         const Match match = key.isEmpty()          ? Match::Open
                             : m_keys.contains(key) ? Match::Yes
                                                    : Match::No;
-        m_seen.insert(stored, match);
+        m_seen.insert(stored.toByteArray(), match);
         return match;
     }
 
@@ -55,14 +69,20 @@ private:
     QHash<QByteArray, Match> m_seen;
 };
 
+// A candidate while the scan runs: what ranks it, and little more, since most are dropped.
 struct Found {
     qint64 record;
     int matches;
+    quint32 states; // two bits per tick, the first tick lowest
     QByteArray sortName;
-    QByteArray names[3];
-    QList<Match> states;
-    QList<QByteArray> stored;
 };
+
+QList<Match> unpack(quint32 states, qsizetype ticks) {
+    QList<Match> out;
+    for (qsizetype i = 0; i < ticks; ++i)
+        out.append(Match((states >> (2 * i)) & 3));
+    return out;
+}
 
 } // namespace
 
@@ -78,6 +98,10 @@ NameColumn nameColumnOf(const QString &plantField) {
 
 std::unique_ptr<Matcher> Matcher::openAtlas(const QString &tableFile) {
     auto connection = engine::Connection::openFile(tableFile, engine::Connection::Mode::ReadOnly);
+    // Every tick scans the table again: its pages stay in memory between rankings rather than
+    // being read from the file each time (pictures lie outside them, so this is the records'
+    // text alone, about 30 MB at 100,000 records).
+    connection->exec(QStringLiteral("PRAGMA cache_size = -65536"));
     return std::make_unique<Matcher>(std::move(connection));
 }
 
@@ -91,29 +115,28 @@ std::optional<Ranking> Matcher::rank(const QList<Tick> &ticks, NameColumn order,
     Ranking ranking;
     if (ticks.isEmpty())
         return ranking;
+    // Two bits per tick in Found::states.
+    if (ticks.size() > 16)
+        throw Error(QStringLiteral("More characteristics ticked than a ranking can hold"));
     std::vector<TickJudge> judges(ticks.cbegin(), ticks.cend());
-    const int nameColumn = Plant + int(order);
     std::vector<Found> found;
     {
-        engine::Statement::Use scan(m_connection->cached(scanSql(ticks)));
-        QList<Match> states(ticks.size());
-        while (scan->step()) {
+        constexpr int FirstTicked = 2;
+        engine::Statement &scan = m_connection->cached(scanSql(ticks, order));
+        const engine::Statement::Use use(scan);
+        while (scan.step()) {
             if (m_generation != generation)
                 return std::nullopt;
             int matches = 0;
+            quint32 states = 0;
             for (qsizetype i = 0; i < ticks.size(); ++i) {
-                states[i] = judges[i].judge(scan->value(FirstTicked + int(i)).bytes);
-                matches += states[i] == Match::Yes;
+                const Match match = judges[i].judge(engine::columnText(scan, FirstTicked + int(i)));
+                matches += match == Match::Yes;
+                states |= quint32(match) << (2 * i);
             }
-            if (matches == 0)
-                continue;
-            Found hit{scan->int64(Record), matches, {}, {}, states, {}};
-            for (int n = 0; n < 3; ++n)
-                hit.names[n] = scan->value(Plant + n).bytes;
-            hit.sortName = hit.names[nameColumn - Plant];
-            for (qsizetype i = 0; i < ticks.size(); ++i)
-                hit.stored.append(scan->value(FirstTicked + int(i)).bytes);
-            found.push_back(std::move(hit));
+            if (matches > 0)
+                found.push_back(
+                    {scan.int64(0), matches, states, engine::columnText(scan, 1).toByteArray()});
         }
     }
     ranking.total = qsizetype(found.size());
@@ -126,16 +149,23 @@ std::optional<Ranking> Matcher::rank(const QList<Tick> &ticks, NameColumn order,
     };
     const auto kept = found.begin() + std::min<qsizetype>(std::max(limit, 0), ranking.total);
     std::partial_sort(found.begin(), kept, found.end(), better);
+
+    engine::Statement &detail = m_connection->cached(detailSql(ticks));
     for (auto hit = found.begin(); hit != kept; ++hit) {
-        Candidate candidate{hit->record,
-                            QString::fromUtf8(hit->names[0]),
-                            QString::fromUtf8(hit->names[1]),
-                            QString::fromUtf8(hit->names[2]),
-                            hit->matches,
-                            hit->states,
+        if (m_generation != generation)
+            return std::nullopt;
+        engine::Statement::Use use(detail);
+        detail.bindInt64(1, hit->record);
+        if (!detail.step())
+            continue; // gone since the scan
+        const auto text = [&](int column) {
+            return QString::fromUtf8(engine::columnText(detail, column));
+        };
+        Candidate candidate{hit->record, text(0),      text(1),
+                            text(2),     hit->matches, unpack(hit->states, ticks.size()),
                             {}};
-        for (const QByteArray &value : hit->stored)
-            candidate.stored.append(QString::fromUtf8(value));
+        for (qsizetype i = 0; i < ticks.size(); ++i)
+            candidate.stored.append(text(3 + int(i)));
         ranking.candidates.append(std::move(candidate));
     }
     return ranking;
