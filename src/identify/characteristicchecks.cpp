@@ -38,6 +38,7 @@ void CharacteristicChecks::setValues(const QStringList &labels, const QList<QStr
         const QStringList &offered = values.value(branch);
         for (int line = 0; line < offered.size(); ++line) {
             auto *item = new QTreeWidgetItem(parent, {offered.at(line)});
+            item->setToolTip(0, offered.at(line)); // a long value is cut short in the tree
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             item->setCheckState(0, kept.value(branch).contains(line) ? Qt::Checked : Qt::Unchecked);
         }

@@ -80,13 +80,10 @@ QVariant IdentifyModel::stateData(const Candidate &candidate, int tick, int role
     const Match state = candidate.states.at(tick);
     switch (role) {
     case Qt::DisplayRole:
-        return state == Match::Yes ? m_texts.yes : state == Match::No ? m_texts.no : m_texts.open;
     case Qt::AccessibleTextRole:
-        return state == Match::Yes  ? m_texts.yes
-               : state == Match::No ? m_texts.no
-                                    : m_texts.openSpoken;
+        return state == Match::Yes ? m_texts.yes : state == Match::No ? m_texts.no : m_texts.open;
     case Qt::ToolTipRole:
-        return state == Match::Open ? m_texts.openSpoken
+        return state == Match::Open ? m_texts.open
                                     : m_texts.stored.arg(candidate.stored.value(tick));
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);

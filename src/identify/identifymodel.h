@@ -24,9 +24,8 @@ public:
         QString matchesOf;   // "%1 of %2"
         QString yes;
         QString no;
-        QString open;       // shown for a record without a value
-        QString openSpoken; // the same for a screen reader
-        QString stored;     // "Recorded: %1", a state cell's hint
+        QString open;   // for a record without a value
+        QString stored; // "Recorded: %1", a state cell's hint
     };
 
     explicit IdentifyModel(QObject *parent = nullptr);

@@ -104,11 +104,11 @@ TIdentify::TIdentify(app::ProgramContext &context, std::unique_ptr<Matcher> matc
     right->addLayout(bottom);
 
     auto *layout = new QHBoxLayout(this);
-    layout->addLayout(left, 1);
-    layout->addLayout(right, 3);
+    layout->addLayout(left, 2);
+    layout->addLayout(right, 5);
     setTabOrder(m_checks, m_view);
     setTabOrder(m_view, m_clear);
-    resize(1040, 640);
+    resize(1120, 660);
     platform::centreOnScreen(this);
 
     connect(m_runner, &IdentifyRunner::ranked, this, &TIdentify::showRanking);
@@ -141,6 +141,8 @@ void TIdentify::Assign_lang() {
     m_view->setAccessibleDescription(m_view->toolTip());
     m_clear->setText(lang::text(Added::IdentifyClearButton));
     m_clear->setAccessibleName(withoutAccessKey(m_clear->text()));
+    m_clear->setToolTip(lang::text(Added::IdentifyClearHint));
+    m_clear->setAccessibleDescription(m_clear->toolTip());
 
     QStringList labels;
     QList<QStringList> values;
@@ -157,7 +159,6 @@ void TIdentify::Assign_lang() {
          lang::text(Added::IdentifyYes),
          lang::text(Added::IdentifyNo),
          lang::text(Added::IdentifyOpen),
-         lang::text(Added::IdentifyOpenSpoken),
          lang::text(Added::IdentifyRecorded)});
     TicksChanged();
 }
@@ -190,8 +191,8 @@ void TIdentify::showRanking(const Ranking &ranking) {
     for (int characteristic : m_rankedCharacteristics)
         labels.append(characteristicLabel(characteristic));
     m_model->setRanking(ranking, m_rankedCharacteristics, labels);
-    m_view->setColumnWidth(IdentifyModel::Pollen, ThumbnailSide + 12);
-    m_view->setColumnWidth(IdentifyModel::Drawing, ThumbnailSide + 12);
+    m_view->setColumnWidth(IdentifyModel::Pollen, ThumbnailSide + 48);
+    m_view->setColumnWidth(IdentifyModel::Drawing, ThumbnailSide + 24);
     m_view->setColumnWidth(IdentifyModel::English, 140);
     m_view->setColumnWidth(IdentifyModel::Local, 140);
     m_view->setColumnWidth(IdentifyModel::Botanic, 160);

@@ -147,7 +147,8 @@ void TestIdentifyWindow::candidatesShowHowTheyStand() {
     QCOMPARE(model.headerData(IdentifyModel::FirstTicked, Qt::Horizontal).toString(), "Shape");
     QCOMPARE(column(model, IdentifyModel::FirstTicked + 1),
              (QStringList{"Yes", "Yes", "No", "Yes"}));
-    QCOMPARE(column(model, IdentifyModel::FirstTicked), (QStringList{"Yes", "Yes", "Yes", "–"}));
+    QCOMPARE(column(model, IdentifyModel::FirstTicked),
+             (QStringList{"Yes", "Yes", "Yes", "Not recorded"}));
     QCOMPARE(model.index(3, IdentifyModel::FirstTicked).data(Qt::AccessibleTextRole).toString(),
              "Not recorded");
     QCOMPARE(model.index(2, IdentifyModel::FirstTicked + 1).data(Qt::ToolTipRole).toString(),
