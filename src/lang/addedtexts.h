@@ -80,6 +80,26 @@ enum class Added : int {
     TransferNotes,
 
     // Identification by characteristics: rows 670-689.
+    IdentifyTitle = 670,
+    IdentifyItem,
+    IdentifyCharacteristics,
+    IdentifyCharacteristicsHint,
+    IdentifyResults,
+    IdentifyMatchesColumn,
+    IdentifyMatchesOf,
+    IdentifyYes,
+    IdentifyNo,
+    IdentifyClearHint,
+    IdentifyOpen,
+    IdentifyPollenColumn,
+    IdentifyDrawingColumn,
+    IdentifyClearButton,
+    IdentifyNothingTicked,
+    IdentifyCandidates,
+    IdentifyBestOfCandidates,
+    IdentifyFailed,
+    IdentifyRecorded,
+    IdentifyResultsHint,
 
     // Picture grid: rows 700-714.
 

@@ -142,6 +142,11 @@ void TMain1::buildMenu() {
                 int(lang::Added::QuickSearchItem), int(M::Search), &TMain1::QuickSearch1Click);
     quick->setShortcut(QKeySequence::Find);
     quick->setShortcutContext(Qt::WindowShortcut);
+    QAction *identify =
+        addItem(database, "Identify1", table.row(int(lang::Added::IdentifyItem)),
+                int(lang::Added::IdentifyItem), int(M::Search), &TMain1::Identify1Click);
+    identify->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    identify->setShortcutContext(Qt::WindowShortcut);
     addItem(database, "Samples1", table.row(int(lang::Added::SamplesItem)),
             int(lang::Added::SamplesItem), -1, &TMain1::Samples1Click);
 

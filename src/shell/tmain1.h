@@ -51,6 +51,8 @@ public slots:
     void Search1Click();
     // The quick search window, on Ctrl+F as well.
     void QuickSearch1Click();
+    // Identification by characteristics, on Ctrl+I as well.
+    void Identify1Click();
     // The honey samples and their pollen counts.
     void Samples1Click();
     // A picture file opened to measure grains on.

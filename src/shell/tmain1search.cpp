@@ -1,7 +1,8 @@
 // The Search command: the query builder, which keeps its composition between openings; and the
-// quick search.
+// quick search; identification by characteristics.
 #include "tmain1.h"
 
+#include "identify/tidentify.h"
 #include "query/tpquery.h"
 #include "search/tquicksearch.h"
 
@@ -13,6 +14,10 @@ void TMain1::Search1Click() {
 
 void TMain1::QuickSearch1Click() {
     search::runQuickSearch(context(), this);
+}
+
+void TMain1::Identify1Click() {
+    identify::runIdentify(context(), this);
 }
 
 } // namespace florasta::shell

@@ -162,6 +162,20 @@ private slots:
                               QStringLiteral("title=Florasta - Phacelia - record 1 of 1")}));
     }
 
+    // Ctrl+I opens the identification on the characteristics; keys alone tick a colour.
+    void identificationTicksFromTheKeyboard() {
+        QTemporaryDir shots;
+        runFloraview(QStringLiteral("identify:%1;quit").arg(shots.path()));
+        QStringList other;
+        readDumps(m_out, other);
+        QCOMPARE(other, (QStringList{QStringLiteral("focus=IdentifyCharacteristics"),
+                                     QStringLiteral("ticked=Brown"),
+                                     QStringLiteral("rows=Heather|1 of 1;Red clover|1 of 1;"
+                                                    "White clover|1 of 1"),
+                                     QStringLiteral("status=3 candidate plants")}));
+        QVERIFY(QFile::exists(shots.filePath(QStringLiteral("Identify.png"))));
+    }
+
 private:
     void runFloraview(const QString &script) {
         QProcess floraview;

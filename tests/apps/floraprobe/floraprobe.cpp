@@ -23,6 +23,11 @@
 //                     writes "rows=" (each plant shown as English|local|botanic, ";" between),
 //                     presses Enter, writes "record=" (English|local name) and "title=" of the
 //                     record window that opens, then closes both windows
+//   identify:<dir>    presses Ctrl+I in the main window, writes "focus=" (the control the window
+//                     opens on), then through the window system End, Up five times and Space
+//                     (the colour's second value), writes "ticked=" (that value), "rows=" (each
+//                     candidate as English|matches, ";" between) and "status=", saves a picture
+//                     as <dir>/Identify.png and closes the window
 //   answer:<button>   from now on answers a question that offers <button> (save, discard) with it
 //   quit              closes the main window
 // FLORASTA_PROBE_OUT: the file the dumps, and any unexpected message box, are appended to.
@@ -36,6 +41,7 @@
 #include <QFile>
 #include <QGenericPlugin>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -130,6 +136,8 @@ private:
                     write(QStringLiteral("quick search not worked through: tick %1\n")
                               .arg(m_quickTicks));
                 m_quickTicks = -1;
+            } else if (step.startsWith(QLatin1String("identify:"))) {
+                identify(main, arg);
             } else if (step.startsWith(QLatin1String("answer:"))) {
                 m_answer = arg == QLatin1String("save")      ? QMessageBox::Save
                            : arg == QLatin1String("discard") ? QMessageBox::Discard
@@ -184,6 +192,8 @@ private:
             shootMeasuring();
         if (m_quickTicks >= 0)
             workQuickSearch();
+        if (m_identifyTicks >= 0)
+            workIdentify();
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
@@ -354,6 +364,62 @@ private:
         QTimer::singleShot(0, edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); });
     }
 
+    void identify(QWidget *main, const QString &dir) {
+        m_identifyDir = dir;
+        m_identifyTicks = 0;
+        // Through the window system, as a user's key reaches the program.
+        // Without a window manager (a bare X server) nothing activates the window; a shortcut
+        // reaches only an active one.
+        main->activateWindow();
+        if (!QTest::qWaitForWindowActive(main, 5000))
+            write(QStringLiteral("the main window did not become active\n"));
+        QTest::keyClick(main->windowHandle(), Qt::Key_I, Qt::ControlModifier);
+        QDeadlineTimer deadline(20000);
+        while (m_identifyTicks >= 0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (m_identifyTicks >= 0)
+            write(QStringLiteral("identification not worked through: tick %1\n")
+                      .arg(m_identifyTicks));
+        m_identifyTicks = -1;
+    }
+
+    // One key a tick, each through the window system to whichever control has the focus.
+    void workIdentify() {
+        QWidget *window = QApplication::activeModalWidget();
+        if (!window || !window->isVisible() || window->objectName() != QLatin1String("Identify"))
+            return;
+        const int tick = m_identifyTicks++;
+        QWindow *keys = window->windowHandle();
+        if (tick == 0) {
+            QWidget *focus = QApplication::focusWidget();
+            write(QStringLiteral("focus=%1\n").arg(focus ? focus->objectName() : QString()));
+            QTest::keyClick(keys, Qt::Key_End);
+        } else if (tick <= 5) {
+            QTest::keyClick(keys, Qt::Key_Up);
+        } else if (tick == 6) {
+            QTest::keyClick(keys, Qt::Key_Space);
+        } else {
+            auto *view = window->findChild<QTableView *>(QStringLiteral("IdentifyResults"));
+            QAbstractItemModel *model = view ? view->model() : nullptr;
+            if (model && model->rowCount() == 0 && tick < 60)
+                return;
+            auto *tree =
+                window->findChild<QAbstractItemView *>(QStringLiteral("IdentifyCharacteristics"));
+            QStringList rows;
+            for (int row = 0; model && row < model->rowCount(); ++row)
+                rows << model->index(row, 2).data().toString() + u'|' +
+                            model->index(row, 5).data().toString();
+            auto *status = window->findChild<QLabel *>(QStringLiteral("IdentifyStatus"));
+            write(QStringLiteral("ticked=%1\nrows=%2\nstatus=%3\n")
+                      .arg(tree ? tree->currentIndex().data().toString() : QString(),
+                           rows.join(u';'), status ? status->text() : QString()));
+            if (!window->grab().save(m_identifyDir + QStringLiteral("/Identify.png")))
+                write(QStringLiteral("cannot save the picture in %1\n").arg(m_identifyDir));
+            m_identifyTicks = -1;
+            window->close();
+        }
+    }
+
     struct PressCounter : QObject {
         int count = 0;
         bool eventFilter(QObject *, QEvent *event) override {
@@ -406,6 +472,8 @@ private:
     int m_helpTicks = -1;  // ticks spent on help from the record window; -1 when not worked
     int m_quickTicks = -1; // ticks spent in the quick search; -1 when it is not worked
     bool m_quickEntered = false;
+    int m_identifyTicks = -1; // ticks spent in the identification; -1 when it is not worked
+    QString m_identifyDir;    // where the identify step saves its picture
     QString m_quickText;
     QPointer<QWidget> m_query;
     QString m_recordText;
