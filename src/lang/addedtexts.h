@@ -82,6 +82,15 @@ enum class Added : int {
     // Identification by characteristics: rows 670-689.
 
     // Picture grid: rows 700-714.
+    PictureGridItem = 700,
+    PictureGridTitle,
+    PictureGridPageLabel,
+    PictureGridPlants,
+    PictureGridHint,
+    PictureGridCount,
+    QuickSearchPicturesButton,
+    QuickSearchPicturesHint,
+    PollenPictureColumn,
 
     // Legacy atlas import: rows 720-749.
 
