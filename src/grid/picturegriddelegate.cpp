@@ -38,6 +38,7 @@ void PictureGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     // The item's own panel (selection, hover) drawn by the style; text and picture drawn here,
     // where only this cell's two values are asked for.
     opt.features &= ~(QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration);
+    opt.showDecorationSelected = true; // the whole cell shows the selection, not a text's width
     const QWidget *widget = option.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);

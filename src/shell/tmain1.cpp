@@ -141,6 +141,10 @@ void TMain1::buildMenu() {
                 int(lang::Added::QuickSearchItem), int(M::Search), &TMain1::QuickSearch1Click);
     quick->setShortcut(QKeySequence::Find);
     quick->setShortcutContext(Qt::WindowShortcut);
+    QAction *grid = addItem(database, "PictureGrid1", table.row(int(lang::Added::PictureGridItem)),
+                            int(lang::Added::PictureGridItem), -1, &TMain1::PictureGrid1Click);
+    grid->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    grid->setShortcutContext(Qt::WindowShortcut);
 
     QMenu *config = submenu("Config1", 74);
     addItem(config, "Picturepath1", table.row(379), 379, int(M::PicturePath),

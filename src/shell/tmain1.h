@@ -51,6 +51,8 @@ public slots:
     void Search1Click();
     // The quick search window, on Ctrl+F as well.
     void QuickSearch1Click();
+    // Every plant as a grid of thumbnails, on Ctrl+G as well.
+    void PictureGrid1Click();
     void Change1Click();
     void Picturepath1Click();
     void Plantfield1Click();

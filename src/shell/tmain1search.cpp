@@ -1,7 +1,8 @@
-// The Search command: the query builder, which keeps its composition between openings; and the
-// quick search.
+// The Search command: the query builder, which keeps its composition between openings; the quick
+// search; and the picture grid.
 #include "tmain1.h"
 
+#include "grid/tpicturegrid.h"
 #include "query/tpquery.h"
 #include "search/tquicksearch.h"
 
@@ -13,6 +14,10 @@ void TMain1::Search1Click() {
 
 void TMain1::QuickSearch1Click() {
     search::runQuickSearch(context(), this);
+}
+
+void TMain1::PictureGrid1Click() {
+    grid::runPictureGrid(context(), this);
 }
 
 } // namespace florasta::shell
