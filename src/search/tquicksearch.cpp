@@ -74,7 +74,6 @@ TQuickSearch::TQuickSearch(app::ProgramContext &context, std::unique_ptr<QuickSe
     QHeaderView *columns = m_view->horizontalHeader();
     columns->setSectionResizeMode(QHeaderView::Stretch);
     columns->setSectionResizeMode(QuickSearchModel::Thumbnail, QHeaderView::Fixed);
-    columns->resizeSection(QuickSearchModel::Thumbnail, ThumbnailSide + 12);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("QuickSearchStatus"));
     m_pictures = new QPushButton(this);
@@ -125,6 +124,12 @@ void TQuickSearch::Assign_lang() {
     m_model->setHeaders({lang::text(Added::PollenPictureColumn),
                          lang::text(Added::EnglishNameColumn), lang::text(Added::LocalNameColumn),
                          lang::text(Added::BotanicNameColumn)});
+    // Wide enough for its heading in any language; not sized to its contents, which would ask
+    // every row for its thumbnail.
+    QHeaderView *columns = m_view->horizontalHeader();
+    columns->resizeSection(
+        QuickSearchModel::Thumbnail,
+        std::max(ThumbnailSide + 12, columns->sectionSizeHint(QuickSearchModel::Thumbnail)));
     m_pictures->setText(lang::text(Added::QuickSearchPicturesButton));
     m_pictures->setToolTip(lang::text(Added::QuickSearchPicturesHint));
     m_pictures->setAccessibleName(QString(m_pictures->text()).remove(u'&'));
