@@ -6,6 +6,7 @@
 #include "engine/connection.h"
 #include "engine/engineerror.h"
 
+#include <algorithm>
 #include <span>
 
 namespace florasta::grid {
