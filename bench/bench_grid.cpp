@@ -239,6 +239,42 @@ void BM_GridScrollBaseline(benchmark::State &state) {
     slowest.report(state);
 }
 
+// The window opening on every plant: the record numbers read, the view laid out and painted.
+void BM_GridWindowOpen(benchmark::State &state) {
+    bench::Program program(gridAtlas());
+    program.module->openFlorasta();
+    const QString file = program.module->Florasta().tableFilePath();
+    for (auto _ : state) {
+        auto model = grid::PictureGridModel::openAtlas(file, grid::TPictureGrid::Side,
+                                                       grid::TPictureGrid::CacheBytes);
+        model->showAll();
+        grid::TPictureGrid window(program.context, std::move(model));
+        window.Assign_lang();
+        window.show();
+        bench::settle();
+    }
+}
+
+// The yardstick: the bare view over the names already in a string list, shown in the same size.
+void BM_GridWindowOpenBaseline(benchmark::State &state) {
+    QStringList names;
+    for (int i = 1; i <= bench::Records; ++i)
+        names.append(QStringLiteral("Plant %1").arg(i, 6, 10, QChar(u'0')));
+    for (auto _ : state) {
+        QStringListModel model(names);
+        QListView view;
+        view.setViewMode(QListView::IconMode);
+        view.setMovement(QListView::Static);
+        view.setUniformItemSizes(true);
+        view.setGridSize(QSize(140, 160));
+        view.setIconSize(QSize(grid::TPictureGrid::Side, grid::TPictureGrid::Side));
+        view.setModel(&model);
+        view.resize(800, 580);
+        view.show();
+        bench::settle();
+    }
+}
+
 // Opening: every record number in name order, from the index.
 void BM_GridOpen(benchmark::State &state) {
     const auto db = engine::Connection::openFile(gridAtlas() + QStringLiteral("/Floratab.db"),
@@ -291,6 +327,10 @@ int main(int argc, char **argv) {
     benchmark::RegisterBenchmark("BM_GridScrollBaseline", BM_GridScrollBaseline)
         ->Iterations(frames)
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_GridWindowOpen", BM_GridWindowOpen)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_GridWindowOpenBaseline", BM_GridWindowOpenBaseline)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_GridOpen", BM_GridOpen)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_GridOpenBaseline", BM_GridOpenBaseline)
         ->Unit(benchmark::kMillisecond);
