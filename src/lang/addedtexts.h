@@ -102,6 +102,15 @@ enum class Added : int {
     IdentifyResultsHint,
 
     // Picture grid: rows 700-714.
+    PictureGridItem = 700,
+    PictureGridTitle,
+    PictureGridPageLabel,
+    PictureGridPlants,
+    PictureGridHint,
+    PictureGridCount,
+    QuickSearchPicturesButton,
+    QuickSearchPicturesHint,
+    PollenPictureColumn,
 
     // Legacy atlas import: rows 720-749.
 

@@ -1,6 +1,21 @@
 #include "quicksearchmodel.h"
 
+#include "grid/lazythumbnails.h"
+
 namespace florasta::search {
+
+void QuickSearchModel::setThumbnails(grid::LazyThumbnails *thumbnails) {
+    m_thumbnails = thumbnails;
+    thumbnails->setParent(this);
+    connect(thumbnails, &grid::LazyThumbnails::arrived, this, &QuickSearchModel::thumbnailArrived);
+}
+
+void QuickSearchModel::thumbnailArrived(qint64 record, int row) {
+    // Asked for by an earlier result: that row shows another plant now.
+    if (row < 0 || row >= m_hits.size() || m_hits.at(row).record != record)
+        return;
+    emit dataChanged(index(row, Thumbnail), index(row, Thumbnail), {Qt::DecorationRole});
+}
 
 void QuickSearchModel::setHits(QList<QuickHit> hits) {
     beginResetModel();
@@ -27,6 +42,12 @@ QVariant QuickSearchModel::data(const QModelIndex &index, int role) const {
     const QuickHit &hit = m_hits.at(index.row());
     if (role == RecordRole)
         return hit.record;
+    if (index.column() == Thumbnail) {
+        if (role != Qt::DecorationRole || !m_thumbnails)
+            return {};
+        const QImage image = m_thumbnails->look(hit.record, index.row()).image;
+        return image.isNull() ? QVariant() : QVariant(image);
+    }
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
         return {};
     switch (index.column()) {

@@ -147,6 +147,10 @@ void TMain1::buildMenu() {
                 int(lang::Added::IdentifyItem), int(M::Search), &TMain1::Identify1Click);
     identify->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     identify->setShortcutContext(Qt::WindowShortcut);
+    QAction *grid = addItem(database, "PictureGrid1", table.row(int(lang::Added::PictureGridItem)),
+                            int(lang::Added::PictureGridItem), -1, &TMain1::PictureGrid1Click);
+    grid->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    grid->setShortcutContext(Qt::WindowShortcut);
     addItem(database, "Samples1", table.row(int(lang::Added::SamplesItem)),
             int(lang::Added::SamplesItem), -1, &TMain1::Samples1Click);
 

@@ -53,6 +53,8 @@ public slots:
     void QuickSearch1Click();
     // Identification by characteristics, on Ctrl+I as well.
     void Identify1Click();
+    // Every plant as a grid of thumbnails, on Ctrl+G as well.
+    void PictureGrid1Click();
     // The honey samples and their pollen counts.
     void Samples1Click();
     // A picture file opened to measure grains on.

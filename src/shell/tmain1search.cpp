@@ -1,7 +1,8 @@
-// The Search command: the query builder, which keeps its composition between openings; and the
-// quick search; identification by characteristics.
+// The Search command: the query builder, which keeps its composition between openings; the quick
+// search; identification by characteristics; and the picture grid.
 #include "tmain1.h"
 
+#include "grid/tpicturegrid.h"
 #include "identify/tidentify.h"
 #include "query/tpquery.h"
 #include "search/tquicksearch.h"
@@ -18,6 +19,10 @@ void TMain1::QuickSearch1Click() {
 
 void TMain1::Identify1Click() {
     identify::runIdentify(context(), this);
+}
+
+void TMain1::PictureGrid1Click() {
+    grid::runPictureGrid(context(), this);
 }
 
 } // namespace florasta::shell

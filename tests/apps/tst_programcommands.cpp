@@ -176,6 +176,15 @@ private slots:
         QVERIFY(QFile::exists(shots.filePath(QStringLiteral("Identify.png"))));
     }
 
+    // Ctrl+G: every plant of the sample atlas in the grid; the arrow keys move, Enter opens.
+    void pictureGridOpensAndTheKeysWork() {
+        runFloraview(QStringLiteral("grid:;quit"));
+        QStringList other;
+        readDumps(m_out, other);
+        QCOMPARE(other, (QStringList{QStringLiteral("grid=45 plants|Apple"),
+                                     QStringLiteral("record=Apple")}));
+    }
+
 private:
     void runFloraview(const QString &script) {
         QProcess floraview;

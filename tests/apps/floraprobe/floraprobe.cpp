@@ -28,6 +28,12 @@
 //                     (the colour's second value), writes "ticked=" (that value), "rows=" (each
 //                     candidate as English|matches, ";" between) and "status=", saves a picture
 //                     as <dir>/Identify.png and closes the window
+//   grid:<dir>        presses Ctrl+G in the main window, then Right, Down, Up in the picture grid
+//                     through the window system; once its thumbnails have come writes "grid="
+//                     (the plant count shown, then the name of the current cell) and saves a
+//                     picture of it as <dir>/PictureGrid.png when <dir> is given; presses Enter
+//                     and writes "record=" (English name) of the record window that opens, then
+//                     closes both windows
 //   answer:<button>   from now on answers a question that offers <button> (save, discard) with it
 //   quit              closes the main window
 // FLORASTA_PROBE_OUT: the file the dumps, and any unexpected message box, are appended to.
@@ -138,6 +144,8 @@ private:
                 m_quickTicks = -1;
             } else if (step.startsWith(QLatin1String("identify:"))) {
                 identify(main, arg);
+            } else if (step.startsWith(QLatin1String("grid:"))) {
+                runGrid(main, arg);
             } else if (step.startsWith(QLatin1String("answer:"))) {
                 m_answer = arg == QLatin1String("save")      ? QMessageBox::Save
                            : arg == QLatin1String("discard") ? QMessageBox::Discard
@@ -194,6 +202,8 @@ private:
             workQuickSearch();
         if (m_identifyTicks >= 0)
             workIdentify();
+        if (m_gridTicks >= 0)
+            workGrid();
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
@@ -311,6 +321,63 @@ private:
         window->close();
     }
 
+    void runGrid(QWidget *main, const QString &shotDir) {
+        m_gridShotDir = shotDir;
+        m_gridTicks = 0;
+        // A window system without a window manager leaves the window inactive, and a shortcut
+        // reaches only the active window.
+        main->activateWindow();
+        if (!QTest::qWaitForWindowActive(main, 2000))
+            write(QStringLiteral("main window not active\n"));
+        QTest::keyClick(main->windowHandle(), Qt::Key_G, Qt::ControlModifier);
+        QDeadlineTimer deadline(20000);
+        while (m_gridTicks >= 0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (m_gridTicks >= 0)
+            write(QStringLiteral("grid not worked through: tick %1\n").arg(m_gridTicks));
+        m_gridTicks = -1;
+    }
+
+    // One step a tick: the keys, a wait for the thumbnails, the reading and the picture, Enter
+    // (posted, so the record window's loop runs with the timers going), the record, closing.
+    void workGrid() {
+        QWidget *window = QApplication::activeModalWidget();
+        if (!window || !window->isVisible())
+            return;
+        const int tick = m_gridTicks++;
+        if (window->objectName() == QLatin1String("Pollen")) {
+            auto *name = window->findChild<QLineEdit *>(QStringLiteral("EditEng_name"));
+            write(QStringLiteral("record=%1\n").arg(name ? name->text() : QStringLiteral("?")));
+            window->close();
+            m_gridEntered = true;
+            return;
+        }
+        if (window->objectName() != QLatin1String("PictureGrid"))
+            return;
+        auto *view = window->findChild<QAbstractItemView *>(QStringLiteral("PictureGridView"));
+        if (!view || m_gridEntered) {
+            m_gridEntered = false;
+            m_gridTicks = -1;
+            window->close();
+            return;
+        }
+        if (tick == 0) {
+            for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Up})
+                QTest::keyClick(window->windowHandle(), key);
+            return;
+        }
+        if (tick < 20) // about a second for the thumbnails in view
+            return;
+        auto *status = window->findChild<QLabel *>(QStringLiteral("PictureGridStatus"));
+        write(
+            QStringLiteral("grid=%1|%2\n")
+                .arg(status ? status->text() : QString(), view->currentIndex().data().toString()));
+        if (!m_gridShotDir.isEmpty())
+            window->grab().save(m_gridShotDir + QStringLiteral("/PictureGrid.png"));
+        QTimer::singleShot(0, window,
+                           [window] { QTest::keyClick(window->windowHandle(), Qt::Key_Return); });
+    }
+
     // One step a tick: type, wait for the plants, Enter (posted, so this tick ends and the
     // record window's loop runs with the timers going), read the record window, close both.
     void workQuickSearch() {
@@ -355,8 +422,11 @@ private:
         QStringList rows;
         for (int row = 0; row < model->rowCount(); ++row) {
             QStringList names;
-            for (int column = 0; column < model->columnCount(); ++column)
-                names << model->index(row, column).data().toString();
+            // The names only: a picture column has no text.
+            for (int column = 0; column < model->columnCount(); ++column) {
+                if (const QVariant name = model->index(row, column).data(); name.isValid())
+                    names << name.toString();
+            }
             rows << names.join(u'|');
         }
         write(QStringLiteral("rows=%1\n").arg(rows.join(u';')));
@@ -474,6 +544,9 @@ private:
     bool m_quickEntered = false;
     int m_identifyTicks = -1; // ticks spent in the identification; -1 when it is not worked
     QString m_identifyDir;    // where the identify step saves its picture
+    int m_gridTicks = -1; // ticks spent in the picture grid; -1 when it is not worked
+    bool m_gridEntered = false;
+    QString m_gridShotDir;
     QString m_quickText;
     QPointer<QWidget> m_query;
     QString m_recordText;

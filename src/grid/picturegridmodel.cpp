@@ -1,0 +1,128 @@
+#include "picturegridmodel.h"
+
+#include "gridrecords.h"
+#include "lazythumbnails.h"
+
+#include "engine/connection.h"
+#include "engine/engineerror.h"
+
+#include <algorithm>
+#include <span>
+
+namespace florasta::grid {
+
+std::unique_ptr<PictureGridModel> PictureGridModel::openAtlas(const QString &tableFile, int side,
+                                                              qsizetype maxBytes) {
+    auto names = engine::Connection::openFile(tableFile, engine::Connection::Mode::ReadOnly);
+    auto *thumbnails = new LazyThumbnails(ThumbnailSource::openAtlas(tableFile), side, maxBytes);
+    return std::make_unique<PictureGridModel>(std::move(names), thumbnails);
+}
+
+PictureGridModel::PictureGridModel(std::unique_ptr<engine::Connection> names,
+                                   LazyThumbnails *thumbnails, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_db(std::move(names))
+    , m_thumbnails(thumbnails)
+    , m_nameColumn(QStringLiteral("plant"))
+    , m_pages(DefaultPagesHeld) {
+    m_thumbnails->setParent(this);
+    connect(m_thumbnails, &LazyThumbnails::arrived, this, &PictureGridModel::thumbnailArrived);
+}
+
+PictureGridModel::~PictureGridModel() = default;
+
+void PictureGridModel::setNameColumn(const QString &column) {
+    m_nameColumn = column;
+    m_pages.clear();
+}
+
+void PictureGridModel::showAll() {
+    std::vector<qint64> records = recordsByName(*m_db, m_nameColumn);
+    showRecords(std::move(records));
+    m_all = true;
+}
+
+void PictureGridModel::showRecords(std::vector<qint64> records) {
+    beginResetModel();
+    m_all = false;
+    m_records = std::move(records);
+    m_pages.clear();
+    m_thumbnails->clear();
+    endResetModel();
+}
+
+void PictureGridModel::reload() {
+    if (m_all) {
+        showAll();
+        return;
+    }
+    m_pages.clear();
+    m_thumbnails->clear();
+    if (!m_records.empty())
+        emit dataChanged(index(0), index(rowCount() - 1));
+}
+
+void PictureGridModel::setPictureColumn(const QString &column) {
+    m_thumbnails->setColumn(column);
+    if (!m_records.empty())
+        emit dataChanged(index(0), index(rowCount() - 1), {Qt::DecorationRole, StateRole});
+}
+
+int PictureGridModel::rowOf(qint64 record) const {
+    const auto found = std::find(m_records.cbegin(), m_records.cend(), record);
+    return found == m_records.cend() ? -1 : int(found - m_records.cbegin());
+}
+
+int PictureGridModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(m_records.size());
+}
+
+QVariant PictureGridModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || size_t(index.row()) >= m_records.size())
+        return {};
+    const int row = index.row();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+    case Qt::ToolTipRole:
+        return nameAt(row);
+    case RecordRole:
+        return m_records[size_t(row)];
+    case Qt::DecorationRole: {
+        const QImage image = m_thumbnails->look(m_records[size_t(row)], row).image;
+        return image.isNull() ? QVariant() : QVariant(image);
+    }
+    case StateRole:
+        return int(m_thumbnails->look(m_records[size_t(row)], row).state);
+    default:
+        return {};
+    }
+}
+
+QString PictureGridModel::nameAt(int row) const {
+    const int page = row / PageSize;
+    if (const QStringList *names = m_pages.object(page))
+        return names->value(row % PageSize);
+    const size_t first = size_t(page) * PageSize;
+    const size_t count = std::min<size_t>(PageSize, m_records.size() - first);
+    QStringList names;
+    try {
+        names = namesOf(*m_db, m_nameColumn, std::span(m_records).subspan(first, count));
+    } catch (const engine::EngineError &) {
+        // Busy or unreadable now: shown without a name, and read again at the next look.
+        return {};
+    }
+    ++m_pagesRead;
+    const QString name = names.value(row % PageSize);
+    m_pages.insert(page, new QStringList(std::move(names)));
+    return name;
+}
+
+void PictureGridModel::thumbnailArrived(qint64 record, int row) {
+    // A row of an earlier set of records (the model was reset since it was asked) is not told.
+    if (row < 0 || size_t(row) >= m_records.size() || m_records[size_t(row)] != record)
+        return;
+    emit dataChanged(index(row), index(row), {Qt::DecorationRole, StateRole});
+}
+
+} // namespace florasta::grid
