@@ -86,6 +86,36 @@ enum class Added : int {
     // Legacy atlas import: rows 720-749.
 
     // Record sheet and printed atlas: rows 760-789.
+    PrintRecordItem = 760,
+    SaveRecordPdfItem,
+    PrintAtlasItem,
+    PrintResultItem,
+    PrintResultButton,
+    PrintResultHint,
+    AtlasDialogTitle,
+    AtlasTitleLabel,
+    AtlasDefaultTitle,
+    LayoutGroup,
+    OnePlantPerPage,
+    TwoPlantsPerPage,
+    OutputGroup,
+    PrintToPdf,
+    PrintToPrinter,
+    PrintButton,
+    PdfFiles,
+    MakingAtlas,
+    AtlasDone,
+    AtlasCancelled,
+    NothingToPrint,
+    PollenSource,
+    NectarSource,
+    SheetContinued,
+    SheetNoName,
+    PageNumber,
+    ContentsHeading,
+    PlantCount,
+    PrintedOn,
+    CannotPrint,
 };
 
 // The text of `row` in the language table in force. Code far from any window (a navigator's
