@@ -25,6 +25,8 @@
 
 #include <atomic>
 
+#include <sys/resource.h>
+
 using namespace florasta;
 
 namespace {
@@ -183,8 +185,17 @@ print::SheetTexts englishTexts() {
     return print::SheetTexts::fromRows([&table](int row) { return table.row(row); });
 }
 
+// CPU time of every thread of the process, in seconds: the pictures decode on worker threads.
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 void BM_PrintAtlas(benchmark::State &state) {
     const QString atlas = atlasFile();
+    const int plants = int(state.range(0));
     const print::SheetTexts texts = englishTexts();
     std::atomic<int> widest{0};
     std::atomic<qint64> decodes{0};
@@ -200,12 +211,15 @@ void BM_PrintAtlas(benchmark::State &state) {
     const double before = currentMB();
     resetPeak();
     print::AtlasResult result;
+    const double cpu = processCpuSeconds();
     for (auto _ : state) {
         QPdfWriter writer(outputFile());
         setUp(writer);
         print::AtlasReader reader(atlas);
-        result = print::printAtlas(writer, reader, reader.allRecords(), texts, options);
+        result =
+            print::printAtlas(writer, reader, reader.allRecords().mid(0, plants), texts, options);
     }
+    state.counters["process_cpu_s"] = processCpuSeconds() - cpu;
     state.counters["pages"] = result.pages;
     state.counters["pdf_MB"] = double(QFile(outputFile()).size()) / 1e6;
     state.counters["peak_growth_MB"] = peakMB() - before;
@@ -218,6 +232,7 @@ void BM_PrintAtlas(benchmark::State &state) {
 // as often as the atlas does.
 void BM_PrintAtlasBaseline(benchmark::State &state) {
     atlasFile();
+    const int plants = int(state.range(0));
     const Pool &p = pool();
     const QSize cell(1040, 780); // a grid cell of the full-page sheet at 300 dpi
     const auto scaled = [&](const QByteArray &stored) {
@@ -230,13 +245,14 @@ void BM_PrintAtlasBaseline(benchmark::State &state) {
         microscopes << scaled(stored);
     const double before = currentMB();
     resetPeak();
+    const double cpu = processCpuSeconds();
     for (auto _ : state) {
         QPdfWriter writer(outputFile());
         setUp(writer);
         QPainter painter(&writer);
         const qreal w = writer.width(), h = writer.height();
         const QSizeF cellSize((w - 0.02 * w) / 2, h * 0.2);
-        for (int i = 0; i < Plants + 2; ++i) {
+        for (int i = 0; i < plants + 2; ++i) {
             if (i > 0)
                 writer.newPage();
             if (i < 2)
@@ -254,14 +270,26 @@ void BM_PrintAtlasBaseline(benchmark::State &state) {
             }
         }
     }
+    state.counters["process_cpu_s"] = processCpuSeconds() - cpu;
     state.counters["pdf_MB"] = double(QFile(outputFile()).size()) / 1e6;
     state.counters["peak_growth_MB"] = peakMB() - before;
 }
 
 } // namespace
 
-BENCHMARK(BM_PrintAtlas)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_PrintAtlasBaseline)->Unit(benchmark::kMillisecond)->Iterations(1);
+// 25 plants beside 100: the peak memory must not grow with the atlas.
+BENCHMARK(BM_PrintAtlas)
+    ->Arg(25)
+    ->Arg(Plants)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK(BM_PrintAtlasBaseline)
+    ->Arg(25)
+    ->Arg(Plants)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 int main(int argc, char **argv) {
     // Fonts and the PDF writer need a GUI application, not a window.

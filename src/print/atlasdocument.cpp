@@ -9,6 +9,9 @@
 #include <QCollator>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <vector>
@@ -43,6 +46,12 @@ void sortByName(Range &range, const QLocale &locale, Name name) {
         return collator.compare(name(a), name(b)) < 0;
     });
 }
+
+// A sheet read and laid out, its pictures decoding.
+struct PreparedSheet {
+    std::unique_ptr<SheetLayout> layout;
+    std::array<QFuture<DecodedPicture>, 4> pictures;
+};
 
 class Progress {
 public:
@@ -110,17 +119,42 @@ AtlasResult printAtlas(QPagedPaintDevice &device, AtlasReader &reader, const QLi
         foot(painter, ++page);
         front.paintContents(painter, contents, i);
     }
-    int slot = 0;
-    for (const PlannedSheet &planned : plan) {
+    // The next sheet's pictures decode on the other cores while this one is painted: decoding
+    // camera pictures is most of the work.
+    QThreadPool decoders;
+    decoders.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    const auto prepare = [&](const PlannedSheet &planned) {
         std::optional<PlantSheet> sheet = reader.read(planned.record, true);
         if (!sheet) {
             // Deleted since it was measured: its place stays, titled, so the contents hold.
             sheet.emplace();
             sheet->plant = planned.name;
         }
-        const SheetLayout layout(*sheet, texts, style, device, frame.slotSize(),
-                                 options.nameColumn);
-        for (int s = 0; s < planned.places; ++s, ++slot) {
+        PreparedSheet prepared;
+        prepared.layout = std::make_unique<SheetLayout>(*sheet, texts, style, device,
+                                                        frame.slotSize(), options.nameColumn);
+        const std::array<QSize, 4> sizes = prepared.layout->pictureSizes();
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            if (!sizes[i].isEmpty()) {
+                prepared.pictures[i] =
+                    QtConcurrent::run(&decoders, &SheetLayout::decodePicture, sheet->pictures[i],
+                                      sizes[i], options.decode);
+            }
+        }
+        return prepared;
+    };
+    int slot = 0;
+    PreparedSheet next;
+    for (size_t n = 0; n < plan.size(); ++n) {
+        PreparedSheet current = n == 0 ? prepare(plan[n]) : std::move(next);
+        if (n + 1 < plan.size())
+            next = prepare(plan[n + 1]);
+        DecodedPictures pictures;
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            if (current.pictures[i].isValid())
+                pictures[i] = current.pictures[i].result();
+        }
+        for (int s = 0; s < plan[n].places; ++s, ++slot) {
             const int place = slot % perPage;
             if (place == 0) {
                 device.newPage();
@@ -128,7 +162,7 @@ AtlasResult printAtlas(QPagedPaintDevice &device, AtlasReader &reader, const QLi
                 frame.paintDivider(painter);
             }
             // A record changed since it was measured paints no more sheets than it was given.
-            layout.paint(painter, s, frame.slotOrigin(place), options.decode);
+            current.layout->paint(painter, s, frame.slotOrigin(place), pictures);
         }
         told.add(PaintWeight);
     }
@@ -143,6 +177,7 @@ int printSheet(QPagedPaintDevice &device, const PlantSheet &sheet, const SheetTe
     const PageFrame frame(device, 1);
     const SheetLayout layout(sheet, texts, SheetStyle::fullPage(), device, frame.slotSize(),
                              nameColumn);
+    const DecodedPictures pictures = layout.decodePictures(decode);
     QPainter painter;
     beginOn(painter, device);
     const int pages = layout.slotCount();
@@ -150,7 +185,7 @@ int printSheet(QPagedPaintDevice &device, const PlantSheet &sheet, const SheetTe
         if (page > 0)
             device.newPage();
         frame.paintFoot(painter, texts.pageNumber.arg(page + 1).arg(pages));
-        layout.paint(painter, page, frame.slotOrigin(0), decode);
+        layout.paint(painter, page, frame.slotOrigin(0), pictures);
     }
     if (!painter.end())
         throw Error(QStringLiteral("The page could not be finished"));

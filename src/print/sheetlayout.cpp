@@ -213,7 +213,7 @@ qreal SheetLayout::continuedHeight() const {
 }
 
 void SheetLayout::paint(QPainter &painter, int index, QPointF origin,
-                        const PictureDecoder &decode) const {
+                        const DecodedPictures &pictures) const {
     if (index < 0 || index >= slotCount())
         return;
     painter.save();
@@ -230,7 +230,7 @@ void SheetLayout::paint(QPainter &painter, int index, QPointF origin,
         for (const MarkItem &mark : m_marks)
             paintMark(painter, mark, origin);
         for (const PictureItem &picture : m_pictures)
-            paintPicture(painter, picture, origin, decode);
+            paintPicture(painter, picture, origin, pictures[picture.index]);
         top = m_commentTop;
     } else {
         painter.setFont(m_continued);

@@ -21,8 +21,17 @@ namespace florasta::print {
 class TextFlow;
 
 // Decodes a stored picture to fit inside `maxPixels`, never larger; engine::decodeGraphic by
-// default. Tests and benchmarks put their own in to see what is decoded.
+// default. Tests and benchmarks put their own in to see what is decoded. Called on worker
+// threads, so it must be safe there.
 using PictureDecoder = std::function<QImage(const QByteArray &stored, const QSize &maxPixels)>;
+
+// A sheet's picture ready to paint: null when the record has none there; `failed` when it could
+// not be decoded.
+struct DecodedPicture {
+    QImage image;
+    bool failed = false;
+};
+using DecodedPictures = std::array<DecodedPicture, 4>;
 
 // One record laid out on sheets of a given size on the device it is printed on: the names and
 // marks, the characteristics with their labels, the pictures at their proportions and the
@@ -44,10 +53,18 @@ public:
     // The size the comments are printed in, after any shrinking.
     qreal commentPointSize() const { return m_comment.pointSizeF(); }
 
-    // Paints sheet `index` with its top left corner at `origin`. A picture that cannot be
-    // decoded is said on the sheet, never raised.
-    void paint(QPainter &painter, int index, QPointF origin,
-               const PictureDecoder &decode = {}) const;
+    // The pixels each picture is decoded at to print it at the style's resolution; empty where
+    // the sheet shows no picture.
+    std::array<QSize, 4> pictureSizes() const;
+    // Decodes one picture, any thread; a damaged one comes back failed, never raised.
+    static DecodedPicture decodePicture(const QByteArray &stored, const QSize &pixels,
+                                        const PictureDecoder &decode);
+    // The record's pictures, one after the other.
+    DecodedPictures decodePictures(const PictureDecoder &decode) const;
+    const PlantSheet &sheet() const { return m_sheet; }
+
+    // Paints sheet `index` with its top left corner at `origin`, its pictures from `pictures`.
+    void paint(QPainter &painter, int index, QPointF origin, const DecodedPictures &pictures) const;
 
 private:
     struct TextItem {
@@ -78,7 +95,7 @@ private:
     void layOutPictures(qreal y, qreal height);
     void shareOutComments(qreal y);
     void paintPicture(QPainter &painter, const PictureItem &item, QPointF origin,
-                      const PictureDecoder &decode) const;
+                      const DecodedPicture &picture) const;
     void paintMark(QPainter &painter, const MarkItem &item, QPointF origin) const;
     qreal continuedHeight() const;
 

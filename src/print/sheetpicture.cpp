@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <new>
 
 namespace florasta::print {
 
@@ -24,8 +25,41 @@ QSize printPixels(const QSizeF &area, const QPaintDevice &device, int dpi) {
 
 } // namespace
 
+std::array<QSize, 4> SheetLayout::pictureSizes() const {
+    std::array<QSize, 4> sizes;
+    for (const PictureItem &item : m_pictures) {
+        if (m_sheet.pictureStored[item.index] && !item.image.isEmpty())
+            sizes[item.index] = printPixels(item.image.size(), m_device, m_style.pictureDpi);
+    }
+    return sizes;
+}
+
+DecodedPicture SheetLayout::decodePicture(const QByteArray &stored, const QSize &pixels,
+                                          const PictureDecoder &decode) {
+    if (stored.isEmpty() || pixels.isEmpty())
+        return {};
+    try {
+        QImage image = decode ? decode(stored, pixels) : engine::decodeGraphic(stored, pixels);
+        const bool failed = image.isNull();
+        return {std::move(image), failed};
+    } catch (const Error &) {
+        // A damaged picture must not stop a hundred-page atlas; the sheet says so instead.
+        return {QImage(), true};
+    } catch (const std::bad_alloc &) {
+        return {QImage(), true};
+    }
+}
+
+DecodedPictures SheetLayout::decodePictures(const PictureDecoder &decode) const {
+    const std::array<QSize, 4> sizes = pictureSizes();
+    DecodedPictures pictures;
+    for (size_t i = 0; i < sizes.size(); ++i)
+        pictures[i] = decodePicture(m_sheet.pictures[i], sizes[i], decode);
+    return pictures;
+}
+
 void SheetLayout::paintPicture(QPainter &painter, const PictureItem &item, QPointF origin,
-                               const PictureDecoder &decode) const {
+                               const DecodedPicture &picture) const {
     const QRectF caption = item.caption.translated(origin);
     const QRectF area = item.image.translated(origin);
     painter.setPen(Qt::darkGray);
@@ -34,32 +68,17 @@ void SheetLayout::paintPicture(QPainter &painter, const PictureItem &item, QPoin
                      m_texts.pictures[item.index]);
     if (area.isEmpty())
         return;
-
-    const QByteArray &stored = m_sheet.pictures[item.index];
-    QImage image;
-    QString failure;
-    if (!stored.isEmpty()) {
-        const QSize pixels = printPixels(area.size(), m_device, m_style.pictureDpi);
-        try {
-            image = decode ? decode(stored, pixels) : engine::decodeGraphic(stored, pixels);
-            if (image.isNull())
-                failure = m_texts.pictureUnreadable;
-        } catch (const Error &) {
-            // A damaged picture must not stop a hundred-page atlas; the sheet says so instead.
-            failure = m_texts.pictureUnreadable;
-        }
-    }
-    if (image.isNull()) {
+    if (picture.image.isNull()) {
         painter.setPen(QPen(Qt::lightGray, 0.25 * m_mm));
         painter.drawRect(area);
         painter.setPen(Qt::darkGray);
         painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap,
-                         failure.isEmpty() ? m_texts.noPicture : failure);
+                         picture.failed ? m_texts.pictureUnreadable : m_texts.noPicture);
         return;
     }
-    QSizeF shown = QSizeF(image.size()).scaled(area.size(), Qt::KeepAspectRatio);
+    const QSizeF shown = QSizeF(picture.image.size()).scaled(area.size(), Qt::KeepAspectRatio);
     const QRectF target(area.topLeft() + QPointF((area.width() - shown.width()) / 2, 0), shown);
-    painter.drawImage(target, image);
+    painter.drawImage(target, picture.image);
 }
 
 } // namespace florasta::print
