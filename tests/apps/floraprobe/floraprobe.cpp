@@ -126,6 +126,7 @@ private:
             } else if (step.startsWith(QLatin1String("preview:"))) {
                 m_shotDir = arg;
                 m_previewTicks = 0;
+                m_previewShot = false;
                 trigger(main, "Edit1"); // returns when the window has closed
                 m_previewTicks = -1;
                 m_shotDir.clear();
@@ -381,22 +382,30 @@ private:
     // picture; one step a tick.
     void workPreview() {
         QWidget *window = QApplication::activeModalWidget();
-        if (!window || !window->isVisible() || !window->isActiveWindow())
+        if (!window || !window->isVisible())
             return;
-        ++m_previewTicks;
-        if (window->objectName() == QLatin1String("Pollen")) {
-            if (m_previewTicks == 5)
-                QTimer::singleShot(0, window, [window] {
-                    QTest::keyClick(window->windowHandle(), Qt::Key_P, Qt::ControlModifier);
-                });
-            else if (m_previewTicks > 40)
-                window->close();
+        const bool record = window->objectName() == QLatin1String("Pollen");
+        // Without a window manager the record window may not get the focus back.
+        if (record && m_previewShot) {
+            window->close();
             return;
         }
-        if (window->objectName() == QLatin1String("RecordPrintPreview") && m_previewTicks > 25) {
+        if (!window->isActiveWindow())
+            return;
+        ++m_previewTicks;
+        if (record && m_previewTicks == 5) {
+            QTimer::singleShot(0, window, [window] {
+                QTest::keyClick(window->windowHandle(), Qt::Key_P, Qt::ControlModifier);
+            });
+        } else if (record && m_previewTicks > 60) {
+            write(QStringLiteral("preview=missing\n"));
+            window->close();
+        } else if (window->objectName() == QLatin1String("RecordPrintPreview") &&
+                   m_previewTicks > 25) {
             window->resize(900, 800);
             shoot(window);
             write(QStringLiteral("preview=shown\n"));
+            m_previewShot = true;
             window->close();
         }
     }
@@ -414,6 +423,7 @@ private:
     int m_helpTicks = -1;    // ticks spent on help from the record window; -1 when not worked
     int m_quickTicks = -1;   // ticks spent in the quick search; -1 when it is not worked
     int m_previewTicks = -1; // ticks spent on the print preview; -1 when it is not worked
+    bool m_previewShot = false;
     bool m_quickEntered = false;
     QString m_quickText;
     QPointer<QWidget> m_query;
