@@ -223,6 +223,7 @@ void BM_PrintAtlas(benchmark::State &state) {
     state.counters["pages"] = result.pages;
     state.counters["pdf_MB"] = double(QFile(outputFile()).size()) / 1e6;
     state.counters["peak_growth_MB"] = peakMB() - before;
+    state.counters["peak_MB"] = peakMB();
     state.counters["widest_decode_px"] = widest.load();
     state.counters["camera_px"] = Camera.width();
 }
@@ -273,6 +274,7 @@ void BM_PrintAtlasBaseline(benchmark::State &state) {
     state.counters["process_cpu_s"] = processCpuSeconds() - cpu;
     state.counters["pdf_MB"] = double(QFile(outputFile()).size()) / 1e6;
     state.counters["peak_growth_MB"] = peakMB() - before;
+    state.counters["peak_MB"] = peakMB();
 }
 
 } // namespace
