@@ -98,6 +98,8 @@ public slots:
     void Printquery1Click();
     // The records the result list shows, in its order, out to a CSV file.
     void ExportResult1Click();
+    // The records the result list shows, in its order, printed as an atlas.
+    void PrintResult1Click();
 
 signals:
     // A run started by SpeedButton11Click has ended, whatever its outcome.
@@ -151,6 +153,7 @@ private:
     QPlainTextEdit *Memo1 = nullptr, *Memo2 = nullptr;
     QListView *ListBox2 = nullptr;
     QPushButton *ExportButton = nullptr;
+    QPushButton *PrintButton = nullptr; // null while no print command is installed
 };
 
 // The Search command: creates the window, applies its opening texts, starts a fresh statement,

@@ -3,6 +3,7 @@
 
 #include "app/programcontext.h"
 #include "data/pollenschema.h"
+#include "records/printhooks.h"
 #include "transfer/csvcommands.h"
 
 #include "querybuilderstate.h"
@@ -31,6 +32,8 @@ namespace florasta::query {
 void TPQuery::connectHandlers() {
     connect(CheckBox2, &QCheckBox::toggled, this, &TPQuery::CheckBox2Click);
     connect(ExportButton, &QPushButton::clicked, this, &TPQuery::ExportResult1Click);
+    if (PrintButton)
+        connect(PrintButton, &QPushButton::clicked, this, &TPQuery::PrintResult1Click);
     connect(CheckBox3, &QCheckBox::toggled, this, &TPQuery::CheckBox3Click);
     connect(CheckBox4, &QCheckBox::toggled, this, &TPQuery::CheckBox4Click);
     const std::pair<QToolButton *, void (TPQuery::*)()> buttons[] = {
@@ -185,6 +188,19 @@ void TPQuery::ExportResult1Click() {
             this,
             QDir(m_context.values().dataDir).filePath(QLatin1StringView(data::PollenTableFile)),
             records);
+    });
+}
+
+void TPQuery::PrintResult1Click() {
+    platform::guarded(this, [&] {
+        const auto &print = records::printHooks().printAtlas;
+        const QList<qint64> records = m_results->shownRecords();
+        // As the export: names whose record number the statement did not select are left out.
+        if (!print || records.isEmpty()) {
+            platform::dialogs().beep();
+            return;
+        }
+        print(m_context, this, records);
     });
 }
 

@@ -8,6 +8,8 @@
 #include "searchfields.h"
 #include "statementeditor.h"
 
+#include "records/printhooks.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -198,6 +200,14 @@ void TPQuery::buildWorkArea() {
     ExportButton->setGeometry(32, 306, 113, 23);
     ExportButton->hide();
     ListBox2->installEventFilter(new ShownWith(ExportButton, ListBox2));
+    if (records::printHooks().printAtlas) {
+        // Below the export, within the window's area.
+        PrintButton = new QPushButton(area);
+        PrintButton->setObjectName(QStringLiteral("PrintButton"));
+        PrintButton->setGeometry(32, 330, 113, 21);
+        PrintButton->hide();
+        ListBox2->installEventFilter(new ShownWith(PrintButton, ListBox2));
+    }
 
     for (const SearchFieldInfo &field : searchFields()) {
         if (!field.characteristic)
@@ -253,6 +263,8 @@ void TPQuery::buildMenu() {
     item("Exit1", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_X), &TPQuery::Exit1Click);
     file->addSeparator();
     item("ExportResult1", "Export &result to CSV...", QKeySequence(), &TPQuery::ExportResult1Click);
+    if (records::printHooks().printAtlas)
+        item("PrintResult1", "", QKeySequence(), &TPQuery::PrintResult1Click);
     QAction *help = MainMenu1->addAction(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
     connect(help, &QAction::triggered, this, &TPQuery::Help1Click);

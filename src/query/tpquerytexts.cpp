@@ -87,6 +87,13 @@ void TPQuery::applyTexts(When when) {
     ExportButton->setToolTip(ExportButton->accessibleName());
     if (auto *action = findChild<QAction *>(QStringLiteral("ExportResult1")))
         action->setText(text(int(lang::Added::ExportResultItem)));
+    if (PrintButton) {
+        PrintButton->setText(text(int(lang::Added::PrintResultButton)));
+        PrintButton->setAccessibleName(text(int(lang::Added::PrintResultHint)));
+        PrintButton->setToolTip(PrintButton->accessibleName());
+    }
+    if (auto *action = findChild<QAction *>(QStringLiteral("PrintResult1")))
+        action->setText(text(int(lang::Added::PrintResultItem)));
 
     if (opening) {
         setHint(ListBox2, text(395));

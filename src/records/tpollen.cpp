@@ -67,6 +67,7 @@ TPollen::TPollen(app::ProgramContext &context, QWidget *parent)
     file->menuAction()->setObjectName(QStringLiteral("File1"));
     ui.Exit1 = file->addAction(QStringLiteral("&Exit"), this, &TPollen::Exit1Click);
     ui.Exit1->setObjectName(QStringLiteral("Exit1"));
+    addPrintItems(file);
     ui.Help1 = ui.MainMenu1->addAction(QStringLiteral("&Help"), this, &TPollen::Help1Click);
     ui.Help1->setObjectName(QStringLiteral("Help1"));
     layout->setMenuBar(ui.MainMenu1);
@@ -171,6 +172,10 @@ void TPollen::Assign_lang() {
     ui.ListBox10->setAccessibleName(ui.ListBox10->toolTip());
     ui.SpeedButton18->setAccessibleName(ui.SpeedButton18->toolTip());
     ui.SpeedButton19->setAccessibleName(ui.SpeedButton19->toolTip());
+    if (ui.PrintRecord1)
+        ui.PrintRecord1->setText(m_context.text(int(lang::Added::PrintRecordItem)));
+    if (ui.SaveRecordPdf1)
+        ui.SaveRecordPdf1->setText(m_context.text(int(lang::Added::SaveRecordPdfItem)));
 
     QStringList hints;
     for (int i = 0; i < dbwidgets::DBNavigator::ButtonCount; ++i)

@@ -11,6 +11,7 @@
 
 class QLabel;
 class QListWidget;
+class QMenu;
 class QMenuBar;
 class QStackedWidget;
 class QTabBar;
@@ -86,6 +87,9 @@ public slots:
     void SpeedButton28Click();
     void SpeedButton20Click();
     void SpeedButton21Click();
+    // The record shown, on paper or as a PDF file (Ctrl+P opens the print preview).
+    void PrintRecord1Click();
+    void SaveRecordPdf1Click();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -95,6 +99,7 @@ private:
     struct Ui;
     void buildDataPage(QWidget *page);
     void buildPicturePages();
+    void addPrintItems(QMenu *file);
     PicturePage *picturePage(int pageIndex) const; // 1 .. 4
     PicturePage *shownPicturePage() const;         // null on the Data page
     void onPicturePage(int pageIndex, void (PicturePage::*action)());

@@ -33,6 +33,8 @@ struct TPollen::Ui {
     QMenuBar *MainMenu1 = nullptr;
     QAction *Exit1 = nullptr;
     QAction *Help1 = nullptr;
+    QAction *PrintRecord1 = nullptr;   // null while no print command is installed
+    QAction *SaveRecordPdf1 = nullptr; // likewise
     QStackedWidget *Notebook1 = nullptr;
     QTabBar *TabSet1 = nullptr;
 

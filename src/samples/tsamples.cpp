@@ -445,7 +445,7 @@ void TSamples::ReportClick() {
         platform::FileDialogRequest request;
         request.title = plain(lang::text(Added::ReportButton)).remove(QStringLiteral("..."));
         request.fileName = sample.name + QStringLiteral(".pdf");
-        request.filter = lang::text(Added::PdfFiles) + QStringLiteral("|*.pdf");
+        request.filter = lang::text(Added::ReportPdfFiles) + QStringLiteral("|*.pdf");
         request.defaultSuffix = QStringLiteral("pdf");
         const QString path = platform::dialogs().saveFile(this, request);
         if (path.isEmpty())

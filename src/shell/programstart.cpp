@@ -8,6 +8,7 @@
 #include "lang/tlanguage.h"
 #include "platform/locations.h"
 #include "platform/ui/guardedapplication.h"
+#include "print/printcommands.h"
 #include "query/querybuilderstate.h"
 
 namespace florasta::shell {
@@ -26,6 +27,7 @@ Floraview::Floraview()
     m_dataModule = std::make_unique<data::TDataModule1>(m_context->session());
     m_context->setDataModule(m_dataModule.get());
     query::installQueryBuilderState(*m_context);
+    print::installPrintCommands();
 }
 
 Floraview::~Floraview() {

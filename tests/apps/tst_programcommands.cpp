@@ -185,6 +185,15 @@ private slots:
                                      QStringLiteral("record=Apple")}));
     }
 
+    // Ctrl+P in the record window opens the print preview of the record shown.
+    void recordPrintPreviewOnCtrlP() {
+        runFloraview(QStringLiteral("preview:%1;quit").arg(m_data->path()));
+        QStringList other;
+        readDumps(m_out, other);
+        QCOMPARE(other, QStringList{QStringLiteral("preview=shown")});
+        QVERIFY(QFile::exists(m_data->filePath(QStringLiteral("RecordPrintPreview.png"))));
+    }
+
 private:
     void runFloraview(const QString &script) {
         QProcess floraview;

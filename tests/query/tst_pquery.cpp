@@ -6,8 +6,12 @@
 #include "query/tpolleneditdlg.h"
 #include "query/tpquery.h"
 
+#include "engine/connection.h"
+#include "engine/statement.h"
+#include "lang/addedtexts.h"
 #include "lang/languagetable.h"
 #include "platform/settingsstore.h"
+#include "records/printhooks.h"
 #include "support/widgets.h"
 
 #include <QAbstractItemView>
@@ -97,6 +101,7 @@ private slots:
     void run();
     void rejectedStatementKeepsTheList();
     void resultExportsTheShownRecords();
+    void resultPrintsTheShownRecords();
     void missingNameFieldEmptiesTheList();
     void longSearchCanBeStopped();
     void closingMidSearchRestoresTheCursor();
@@ -646,6 +651,38 @@ void tst_PQuery::resultExportsTheShownRecords() {
     QCOMPARE(lines.size(), 4); // header, two records, nothing after the last line end
     QVERIFY2(lines[1].contains(",Clover,Trifolium pratense,"), lines[1].constData());
     QVERIFY2(lines[2].contains(",Clover,Trifolium repens,"), lines[2].constData());
+}
+
+// The print button beside the list and the File menu's item hand the listed records, in the
+// list's order, to the atlas command the program installed.
+void tst_PQuery::resultPrintsTheShownRecords() {
+    QList<QList<qint64>> handed;
+    records::PrintHooks hooks;
+    hooks.printAtlas = [&](app::ProgramContext &, QWidget *, const QList<qint64> &records) {
+        handed << records;
+    };
+    records::setPrintHooks(hooks);
+    auto window = open();
+    auto *button = child<QPushButton>(*window, "PrintButton");
+    auto *item = child<QAction>(*window, "PrintResult1");
+    QCOMPARE(item->text(), m_fixture->context->text(int(lang::Added::PrintResultItem)));
+    QCOMPARE(button->accessibleName(), m_fixture->context->text(int(lang::Added::PrintResultHint)));
+    QVERIFY(!button->isVisible());
+    runStatement(*window, Fresh + QStringList{"WHERE plant = \"Clover\" ORDER BY Botname DESC"});
+    QVERIFY(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    item->trigger();
+    records::setPrintHooks({});
+    QCOMPARE(handed.size(), 2);
+    QCOMPARE(handed[0].size(), 2);
+    QCOMPARE(handed[1], handed[0]);
+    QVERIFY(handed[0][0] != handed[0][1]);
+    const auto db =
+        engine::Connection::openFile(m_fixture->atlas(), engine::Connection::Mode::ReadOnly);
+    engine::Statement first(
+        *db, QStringLiteral("SELECT Botname FROM Floratab WHERE Lbr = %1").arg(handed[0][0]));
+    QVERIFY(first.step());
+    QCOMPARE(first.value(0).bytes, QByteArray("Trifolium repens"));
 }
 
 void tst_PQuery::rejectedStatementKeepsTheList() {

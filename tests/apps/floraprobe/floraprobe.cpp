@@ -34,6 +34,9 @@
 //                     picture of it as <dir>/PictureGrid.png when <dir> is given; presses Enter
 //                     and writes "record=" (English name) of the record window that opens, then
 //                     closes both windows
+//   preview:<dir>     opens the record window, presses Ctrl+P there through the window system,
+//                     saves the print preview that opens as <dir>/RecordPrintPreview.png, writes
+//                     "preview=shown", then closes both
 //   answer:<button>   from now on answers a question that offers <button> (save, discard) with it
 //   quit              closes the main window
 // FLORASTA_PROBE_OUT: the file the dumps, and any unexpected message box, are appended to.
@@ -146,6 +149,13 @@ private:
                 identify(main, arg);
             } else if (step.startsWith(QLatin1String("grid:"))) {
                 runGrid(main, arg);
+            } else if (step.startsWith(QLatin1String("preview:"))) {
+                m_shotDir = arg;
+                m_previewTicks = 0;
+                m_previewShot = false;
+                trigger(main, "Edit1"); // returns when the window has closed
+                m_previewTicks = -1;
+                m_shotDir.clear();
             } else if (step.startsWith(QLatin1String("answer:"))) {
                 m_answer = arg == QLatin1String("save")      ? QMessageBox::Save
                            : arg == QLatin1String("discard") ? QMessageBox::Discard
@@ -194,7 +204,9 @@ private:
             workQueryBuilder();
         if (m_helpTicks >= 0)
             workHelp();
-        if (!m_shotDir.isEmpty())
+        if (m_previewTicks >= 0)
+            workPreview();
+        else if (!m_shotDir.isEmpty())
             shootModal();
         if (!m_measureDir.isEmpty())
             shootMeasuring();
@@ -529,6 +541,38 @@ private:
         window->close();
     }
 
+    // Ctrl+P in the record window, then, once the preview has had time to make its page, its
+    // picture; one step a tick.
+    void workPreview() {
+        QWidget *window = QApplication::activeModalWidget();
+        if (!window || !window->isVisible())
+            return;
+        const bool record = window->objectName() == QLatin1String("Pollen");
+        // Without a window manager the record window may not get the focus back.
+        if (record && m_previewShot) {
+            window->close();
+            return;
+        }
+        if (!window->isActiveWindow())
+            return;
+        ++m_previewTicks;
+        if (record && m_previewTicks == 5) {
+            QTimer::singleShot(0, window, [window] {
+                QTest::keyClick(window->windowHandle(), Qt::Key_P, Qt::ControlModifier);
+            });
+        } else if (record && m_previewTicks > 60) {
+            write(QStringLiteral("preview=missing\n"));
+            window->close();
+        } else if (window->objectName() == QLatin1String("RecordPrintPreview") &&
+                   m_previewTicks > 25) {
+            window->resize(900, 800);
+            shoot(window);
+            write(QStringLiteral("preview=shown\n"));
+            m_previewShot = true;
+            window->close();
+        }
+    }
+
     static void write(const QString &text) {
         QFile out(qEnvironmentVariable("FLORASTA_PROBE_OUT"));
         if (out.open(QIODevice::Append))
@@ -538,9 +582,11 @@ private:
     bool m_answerYes = false;
     int m_recordTabs = -1; // Tab presses left in the record window; -1 when it is not worked
     bool m_recordOpened = false;
-    int m_queryTicks = -1; // ticks spent in the query builder; -1 when it is not worked
-    int m_helpTicks = -1;  // ticks spent on help from the record window; -1 when not worked
-    int m_quickTicks = -1; // ticks spent in the quick search; -1 when it is not worked
+    int m_queryTicks = -1;   // ticks spent in the query builder; -1 when it is not worked
+    int m_helpTicks = -1;    // ticks spent on help from the record window; -1 when not worked
+    int m_quickTicks = -1;   // ticks spent in the quick search; -1 when it is not worked
+    int m_previewTicks = -1; // ticks spent on the print preview; -1 when it is not worked
+    bool m_previewShot = false;
     bool m_quickEntered = false;
     int m_identifyTicks = -1; // ticks spent in the identification; -1 when it is not worked
     QString m_identifyDir;    // where the identify step saves its picture
