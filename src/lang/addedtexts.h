@@ -84,6 +84,16 @@ enum class Added : int {
     // Picture grid: rows 700-714.
 
     // Legacy atlas import: rows 720-749.
+    ImportLegacyItem = 720,
+    LegacyTableTitle,
+    LegacyTableFiles,
+    LegacyFolderTitle,
+    LegacyFolderHasAtlas,
+    ImportingLegacy,
+    LegacyImportDone,
+    LegacyImportCancelled,
+    LegacySwitchQuestion,
+    LegacyMoreNotes,
 
     // Record sheet and printed atlas: rows 760-789.
 };

@@ -60,6 +60,8 @@ public slots:
     // The whole atlas out to a CSV file, and a CSV file's records into the atlas.
     void ExportCsv1Click();
     void ImportCsv1Click();
+    // A new atlas made from one the old desktop program kept, then offered as the data folder.
+    void ImportLegacy1Click();
     void Contents1Click();
     void About1Click();
 
@@ -75,6 +77,7 @@ private:
     void buildMenu();
     void buildToolBar();
     void buildClientArea();
+    void addLegacyItem();
     QAction *addItem(QMenu *menu, const char *name, const QString &caption, int tag, int image,
                      void (TMain1::*handler)());
     void fillLanguageRows();

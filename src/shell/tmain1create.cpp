@@ -62,6 +62,7 @@ void TMain1::FormCreate() {
     settings.close();
 
     run.helpFile = run.resourceDir + QStringLiteral("help/pollen.hlp");
+    addLegacyItem();
     Assign_lang();
     try {
         app::seedUserFiles(run);
