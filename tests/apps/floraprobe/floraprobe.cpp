@@ -21,6 +21,8 @@
 //                     presses Enter, writes "record=" (English|local name) and "title=" of the
 //                     record window that opens, then closes both windows
 //   answer:<button>   from now on answers a question that offers <button> (save, discard) with it
+//   menushot:<menu>:<dir>  opens the main window's menu named <menu> as a click on the menu bar
+//                     does and saves a picture of it as <dir>/<menu>.png, then closes it
 //   quit              closes the main window
 // FLORASTA_PROBE_OUT: the file the dumps, and any unexpected message box, are appended to.
 #include <QAbstractItemView>
@@ -35,6 +37,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -124,6 +128,8 @@ private:
                 m_answer = arg == QLatin1String("save")      ? QMessageBox::Save
                            : arg == QLatin1String("discard") ? QMessageBox::Discard
                                                              : QMessageBox::NoButton;
+            } else if (step.startsWith(QLatin1String("menushot:"))) {
+                shootMenu(main, arg.section(u':', 0, 0), arg.section(u':', 1));
             } else if (step == QLatin1String("quit"))
                 main->close();
         }
@@ -355,6 +361,23 @@ private:
         const QString file = m_shotDir + u'/' + window->objectName() + QStringLiteral(".png");
         if (!window->grab().save(file))
             write(QStringLiteral("cannot save %1\n").arg(file));
+    }
+
+    void shootMenu(QWidget *main, const QString &name, const QString &dir) const {
+        auto *menu = main->findChild<QMenu *>(name);
+        auto *bar = main->findChild<QMenuBar *>();
+        if (!menu || !bar) {
+            write(QStringLiteral("no menu %1\n").arg(name));
+            return;
+        }
+        bar->setActiveAction(menu->menuAction());
+        QDeadlineTimer deadline(5000);
+        while (!menu->isVisible() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        const QString file = dir + u'/' + name + QStringLiteral(".png");
+        if (!menu->grab().save(file))
+            write(QStringLiteral("cannot save %1\n").arg(file));
+        menu->hide();
     }
 
     void shootModal() {
