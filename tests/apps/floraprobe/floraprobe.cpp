@@ -23,6 +23,9 @@
 //   answer:<button>   from now on answers a question that offers <button> (save, discard) with it
 //   menushot:<menu>:<dir>  opens the main window's menu named <menu> as a click on the menu bar
 //                     does and saves a picture of it as <dir>/<menu>.png, then closes it
+//   legacy:<table>:<folder>:<dir>  runs the legacy import: picks <table> and <folder> in the two
+//                     file dialogs, saves a picture of each message box as <dir>/<n>.png before it
+//                     writes and closes it as any other, and answers the question at the end Yes
 //   quit              closes the main window
 // FLORASTA_PROBE_OUT: the file the dumps, and any unexpected message box, are appended to.
 #include <QAbstractItemView>
@@ -32,6 +35,8 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGenericPlugin>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -130,6 +135,8 @@ private:
                                                              : QMessageBox::NoButton;
             } else if (step.startsWith(QLatin1String("menushot:"))) {
                 shootMenu(main, arg.section(u':', 0, 0), arg.section(u':', 1));
+            } else if (step.startsWith(QLatin1String("legacy:"))) {
+                importLegacy(main, arg.split(u':'));
             } else if (step == QLatin1String("quit"))
                 main->close();
         }
@@ -178,9 +185,13 @@ private:
             shootModal();
         if (m_quickTicks >= 0)
             workQuickSearch();
+        if (!m_legacyFiles.isEmpty())
+            pickLegacyFile();
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
+        if (!m_legacyShots.isEmpty())
+            box->grab().save(m_legacyShots + QStringLiteral("/%1.png").arg(m_legacyBoxes++));
         if (m_answerYes && box->button(QMessageBox::Yes)) {
             box->button(QMessageBox::Yes)->click();
             return;
@@ -380,6 +391,31 @@ private:
         menu->hide();
     }
 
+    void importLegacy(QWidget *main, const QStringList &args) {
+        if (args.size() != 3) {
+            write(QStringLiteral("legacy takes a table, a folder and a folder for pictures\n"));
+            return;
+        }
+        m_legacyFiles = args.mid(0, 2);
+        m_legacyShots = args[2];
+        m_answerYes = true;
+        trigger(main, "ImportLegacy1"); // returns when the command has ended
+        m_answerYes = false;
+        m_legacyShots.clear();
+        m_legacyFiles.clear();
+    }
+
+    void pickLegacyFile() {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        const QFileInfo pick(m_legacyFiles.takeFirst());
+        write(QStringLiteral("file dialog: %1\n").arg(dialog->windowTitle()));
+        dialog->setDirectory(pick.absolutePath());
+        dialog->selectFile(pick.fileName());
+        static_cast<QDialog *>(dialog)->accept(); // QFileDialog keeps its own protected
+    }
+
     void shootModal() {
         QWidget *window = QApplication::activeModalWidget();
         if (!window || qobject_cast<QMessageBox *>(window) || !window->isVisible() ||
@@ -405,6 +441,9 @@ private:
     QString m_quickText;
     QPointer<QWidget> m_query;
     QString m_recordText;
+    QStringList m_legacyFiles; // what the legacy step picks in the file dialogs still to come
+    QString m_legacyShots;     // where it saves the message boxes' pictures
+    int m_legacyBoxes = 0;
     QString m_shotDir; // where the shot step saves its pictures; empty when it is not running
     QMessageBox::StandardButton m_answer = QMessageBox::NoButton;
 };
