@@ -23,8 +23,8 @@ QString chooseTable(QWidget *parent, const QString &startDir) {
     platform::FileDialogRequest request;
     request.title = lang::text(Added::LegacyTableTitle);
     request.directory = startDir;
-    request.fileName = QStringLiteral("Floratab.db");
-    // The old program's files carry upper-case names as often as not.
+    // No name given beforehand: the old program's files carry upper-case names as often as
+    // not, and a preset name in the other case would not be found.
     request.filter = lang::text(Added::LegacyTableFiles) + QStringLiteral("|*.db;*.DB;*.Db");
     request.mustExist = true;
     return platform::dialogs().openFile(parent, request);

@@ -411,9 +411,12 @@ private:
             return;
         const QFileInfo pick(m_legacyFiles.takeFirst());
         write(QStringLiteral("file dialog: %1\n").arg(dialog->windowTitle()));
-        dialog->setDirectory(pick.absolutePath());
-        dialog->selectFile(pick.fileName());
-        static_cast<QDialog *>(dialog)->accept(); // QFileDialog keeps its own protected
+        // Typed, as a user does: selectFile would wait for the dialog to list the folder.
+        if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            name->setText(pick.absoluteFilePath());
+        // Later, from the event loop: a box the dialog raises on accepting is then answered by
+        // this timer as any other.
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
     }
 
     void shootModal() {
