@@ -113,6 +113,16 @@ enum class Added : int {
     PollenPictureColumn,
 
     // Legacy atlas import: rows 720-749.
+    ImportLegacyItem = 720,
+    LegacyTableTitle,
+    LegacyTableFiles,
+    LegacyFolderTitle,
+    LegacyFolderHasAtlas,
+    ImportingLegacy,
+    LegacyImportDone,
+    LegacyImportCancelled,
+    LegacySwitchQuestion,
+    LegacyMoreNotes,
 
     // Record sheet and printed atlas: rows 760-789.
     PrintRecordItem = 760,

@@ -130,6 +130,7 @@ void TMain1::buildMenu() {
     };
     added("ExportCsv1", lang::Added::ExportCsvItem, &TMain1::ExportCsv1Click);
     added("ImportCsv1", lang::Added::ImportCsvItem, &TMain1::ImportCsv1Click);
+    added("ImportLegacy1", lang::Added::ImportLegacyItem, &TMain1::ImportLegacy1Click);
     added("PrintAtlas1", lang::Added::PrintAtlasItem, &TMain1::PrintAtlas1Click);
     added("OpenMicrograph1", lang::Added::OpenMicrographItem, &TMain1::OpenMicrograph1Click);
 

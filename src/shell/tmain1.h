@@ -68,6 +68,8 @@ public slots:
     // The whole atlas out to a CSV file, and a CSV file's records into the atlas.
     void ExportCsv1Click();
     void ImportCsv1Click();
+    // A new atlas made from one the old desktop program kept, then offered as the data folder.
+    void ImportLegacy1Click();
     // Every plant of the atlas, in the order of their names, printed as an atlas.
     void PrintAtlas1Click();
     void Contents1Click();

@@ -1,13 +1,21 @@
 #include "tmain1.h"
 
+#include "app/atlasoperations.h"
 #include "app/programcontext.h"
 #include "data/datamodule.h"
 #include "data/pollenschema.h"
+#include "engine/session.h"
 #include "engine/table.h"
+#include "lang/addedtexts.h"
+#include "legacy/legacycommand.h"
+#include "platform/settingsstore.h"
+#include "platform/ui/errorreport.h"
 #include "records/pendingedit.h"
 #include "transfer/csvcommands.h"
 
+#include <QAction>
 #include <QDir>
+#include <QMenu>
 
 namespace florasta::shell {
 namespace {
@@ -31,6 +39,34 @@ void TMain1::ImportCsv1Click() {
         return;
     if (transfer::importCsvCommand(this, atlasFile(values())) && table.isActive())
         table.refresh();
+}
+
+void TMain1::ImportLegacy1Click() {
+    const QString folder = legacy::importLegacyCommand(this, values().userDir);
+    if (folder.isEmpty())
+        return;
+    const QString shown = QDir::toNativeSeparators(folder);
+    if (platform::dialogs().ask(this, platform::applicationTitle(),
+                                lang::text(lang::Added::LegacySwitchQuestion).arg(shown),
+                                int(platform::Dialogs::Button::Yes) |
+                                    int(platform::Dialogs::Button::No),
+                                platform::Dialogs::Icon::Question,
+                                platform::Dialogs::Button::Yes) != platform::Dialogs::Button::Yes)
+        return;
+    // As the data folder command does: a record in edit state is settled, the old folder's
+    // table let go, and on failure the program stays where it was.
+    if (m_context.hasDataModule() &&
+        !records::settlePendingEdit(m_context.dataModule().Florasta(), this,
+                                    lang::text(lang::Added::GoOnChangeDataFolder)))
+        return;
+    m_context.session().dropConnections();
+    const QString dir = folder.endsWith(u'/') ? folder : folder + u'/';
+    app::AtlasOperations(m_context).moveTo(dir, values().dataDir);
+    values().dataDir = dir;
+    platform::SettingsStore settings;
+    settings.open(); // when it cannot be used, the write below raises the reason
+    settings.writeText(QStringLiteral("Maindatadir"), dir);
+    settings.close();
 }
 
 } // namespace florasta::shell

@@ -5,6 +5,9 @@
 #include "support/files.h"
 #include "support/storedsettings.h"
 
+#include "paradoxfixture.h"
+
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -192,6 +195,36 @@ private slots:
         readDumps(m_out, other);
         QCOMPARE(other, QStringList{QStringLiteral("preview=shown")});
         QVERIFY(QFile::exists(m_data->filePath(QStringLiteral("RecordPrintPreview.png"))));
+    }
+
+    // File, Import legacy atlas...: the old table and a new folder picked in the real file
+    // dialogs, the report, and, answered Yes, the program on the new atlas from then on.
+    void legacyImportThroughTheFileMenu() {
+        const QString old = m_data->filePath(QStringLiteral("old/FLORATAB.DB"));
+        QVERIFY(QDir().mkpath(m_data->filePath(QStringLiteral("old"))));
+        const QList<testing::ParadoxColumn> fields = testing::oldPollenFields();
+        testing::ParadoxRow row = testing::emptyRow(fields);
+        row[testing::fieldIndex(fields, "Lbr")] = 1;
+        row[testing::fieldIndex(fields, "plant")] = QByteArray("Hv\xE6"
+                                                               "de"); // Windows-1252
+        QVERIFY(testing::writeParadoxTable(old, fields, {row}));
+        const QString folder = m_data->filePath(QStringLiteral("imported"));
+        QVERIFY(QDir().mkpath(folder));
+
+        runFloraview(QStringLiteral("legacy:%1:%2:%3;quit").arg(old, folder, m_data->path()));
+        QStringList other;
+        readDumps(m_out, other);
+        QCOMPARE(other, (QStringList{
+                            QStringLiteral("file dialog: Choose the old atlas table (Floratab.db)"),
+                            QStringLiteral("file dialog: Choose a folder for the new atlas"),
+                            QStringLiteral("message: 1 records and 0 pictures were imported into "
+                                           "%1/Floratab.db.")
+                                .arg(folder),
+                            QStringLiteral("Notes:"),
+                            QStringLiteral("record 1, plant: not UTF-8; read in code page 1252 as "
+                                           "\"Hvæde\"")}));
+        QCOMPARE(setting(QStringLiteral("Maindatadir")), folder + u'/');
+        QVERIFY(QFile::exists(folder + QStringLiteral("/Floratab.db")));
     }
 
 private:

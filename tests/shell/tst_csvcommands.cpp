@@ -45,7 +45,8 @@ private slots:
         QStringList names;
         for (QAction *action : file->actions())
             names << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
-        QCOMPARE(names, QStringList({"Exit1", "-", "ExportCsv1", "ImportCsv1", "PrintAtlas1", "OpenMicrograph1"}));
+        QCOMPARE(names, QStringList({"Exit1", "-", "ExportCsv1", "ImportCsv1", "ImportLegacy1",
+                                     "PrintAtlas1", "OpenMicrograph1"}));
         QCOMPARE(support::caption(*main, "ExportCsv1"), QStringLiteral("E&xport to CSV..."));
         QCOMPARE(support::caption(*main, "PrintAtlas1"), QStringLiteral("Print &atlas..."));
     }

@@ -3,6 +3,7 @@
 #include "atlasdb.h"
 #include "csvexport.h"
 #include "csvimport.h"
+#include "importlegacy.h"
 #include "thumbnailcheck.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,9 @@ constexpr auto Usage = R"(Usage:
   floratab import DIR FILE.csv   add the records of a UTF-8 CSV file to DIR/Floratab.db
   floratab export DIR FILE.csv [--pictures FOLDER] [--bom]
                                  write every record of DIR/Floratab.db to a UTF-8 CSV file
+  floratab import-legacy OLD_FOLDER NEW_DIR
+                                 make a new atlas NEW_DIR/Floratab.db (never overwrites)
+                                 from the old program's Floratab.db and Floratab.mb
   floratab --help                show this text
 
 The CSV file's first row names the columns (plant, Botname, Finname, Psize, Pollenplant, ...,
@@ -34,6 +38,11 @@ The export writes the record number and every column by name; with --pictures, e
 as a file in FOLDER (which must be new or empty), named by record and column, the CSV holding
 its path; with --bom, a byte order mark that spreadsheets need to read UTF-8. Importing the
 file into an empty atlas and exporting that again gives the same file.
+
+The legacy import reads every record in the old table's order and every field by its name;
+text that is not UTF-8 is read in the code page the table declares. The new atlas appears
+whole or not at all, and the old files are only read. Notes name what could not be taken as
+it was (missing fields, re-read text, pictures the atlas cannot show).
 
 Exit codes: 0 done, 1 the check found problems, 2 wrong command line,
 3 a file, database or input error.
@@ -122,6 +131,12 @@ int run(const QStringList &args) {
     }
     if (command == u"export")
         return exportCommand(args.mid(1));
+    if (command == u"import-legacy") {
+        if (args.size() != 3)
+            return usageError(
+                QStringLiteral("import-legacy takes the old atlas's folder and a directory"));
+        return florasta::tools::importLegacyCommand(args[1], args[2]);
+    }
     return usageError(QStringLiteral("unknown command \"%1\"").arg(command));
 }
 

@@ -38,6 +38,11 @@
 //                     saves the print preview that opens as <dir>/RecordPrintPreview.png, writes
 //                     "preview=shown", then closes both
 //   answer:<button>   from now on answers a question that offers <button> (save, discard) with it
+//   menushot:<menu>:<dir>  opens the main window's menu named <menu> as a click on the menu bar
+//                     does and saves a picture of it as <dir>/<menu>.png, then closes it
+//   legacy:<table>:<folder>:<dir>  runs the legacy import: picks <table> and <folder> in the two
+//                     file dialogs, saves a picture of each message box as <dir>/<n>.png before it
+//                     writes and closes it as any other, and answers the question at the end Yes
 //   quit              closes the main window
 // FLORASTA_PROBE_OUT: the file the dumps, and any unexpected message box, are appended to.
 #include <QAbstractButton>
@@ -48,12 +53,16 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGenericPlugin>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -160,6 +169,10 @@ private:
                 m_answer = arg == QLatin1String("save")      ? QMessageBox::Save
                            : arg == QLatin1String("discard") ? QMessageBox::Discard
                                                              : QMessageBox::NoButton;
+            } else if (step.startsWith(QLatin1String("menushot:"))) {
+                shootMenu(main, arg.section(u':', 0, 0), arg.section(u':', 1));
+            } else if (step.startsWith(QLatin1String("legacy:"))) {
+                importLegacy(main, arg.split(u':'));
             } else if (step == QLatin1String("quit"))
                 main->close();
         }
@@ -216,9 +229,13 @@ private:
             workIdentify();
         if (m_gridTicks >= 0)
             workGrid();
+        if (!m_legacyFiles.isEmpty())
+            pickLegacyFile();
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
+        if (!m_legacyShots.isEmpty())
+            box->grab().save(m_legacyShots + QStringLiteral("/%1.png").arg(m_legacyBoxes++));
         if (m_answerYes && box->button(QMessageBox::Yes)) {
             box->button(QMessageBox::Yes)->click();
             return;
@@ -517,6 +534,51 @@ private:
             write(QStringLiteral("cannot save %1\n").arg(file));
     }
 
+    void shootMenu(QWidget *main, const QString &name, const QString &dir) const {
+        auto *menu = main->findChild<QMenu *>(name);
+        auto *bar = main->findChild<QMenuBar *>();
+        if (!menu || !bar) {
+            write(QStringLiteral("no menu %1\n").arg(name));
+            return;
+        }
+        bar->setActiveAction(menu->menuAction());
+        QDeadlineTimer deadline(5000);
+        while (!menu->isVisible() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        const QString file = dir + u'/' + name + QStringLiteral(".png");
+        if (!menu->grab().save(file))
+            write(QStringLiteral("cannot save %1\n").arg(file));
+        menu->hide();
+    }
+
+    void importLegacy(QWidget *main, const QStringList &args) {
+        if (args.size() != 3) {
+            write(QStringLiteral("legacy takes a table, a folder and a folder for pictures\n"));
+            return;
+        }
+        m_legacyFiles = args.mid(0, 2);
+        m_legacyShots = args[2];
+        m_answerYes = true;
+        trigger(main, "ImportLegacy1"); // returns when the command has ended
+        m_answerYes = false;
+        m_legacyShots.clear();
+        m_legacyFiles.clear();
+    }
+
+    void pickLegacyFile() {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        const QFileInfo pick(m_legacyFiles.takeFirst());
+        write(QStringLiteral("file dialog: %1\n").arg(dialog->windowTitle()));
+        // Typed, as a user does: selectFile would wait for the dialog to list the folder.
+        if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            name->setText(pick.absoluteFilePath());
+        // Later, from the event loop: a box the dialog raises on accepting is then answered by
+        // this timer as any other.
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    }
+
     void shootModal() {
         QWidget *window = QApplication::activeModalWidget();
         if (!window || qobject_cast<QMessageBox *>(window) || !window->isVisible() ||
@@ -590,12 +652,15 @@ private:
     bool m_quickEntered = false;
     int m_identifyTicks = -1; // ticks spent in the identification; -1 when it is not worked
     QString m_identifyDir;    // where the identify step saves its picture
-    int m_gridTicks = -1; // ticks spent in the picture grid; -1 when it is not worked
+    int m_gridTicks = -1;     // ticks spent in the picture grid; -1 when it is not worked
     bool m_gridEntered = false;
     QString m_gridShotDir;
     QString m_quickText;
     QPointer<QWidget> m_query;
     QString m_recordText;
+    QStringList m_legacyFiles; // what the legacy step picks in the file dialogs still to come
+    QString m_legacyShots;     // where it saves the message boxes' pictures
+    int m_legacyBoxes = 0;
     QString m_shotDir; // where the shot step saves its pictures; empty when it is not running
     QString m_measureDir;
     QMessageBox::StandardButton m_answer = QMessageBox::NoButton;
