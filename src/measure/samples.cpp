@@ -100,9 +100,9 @@ qint64 SampleStore::addGrains(qint64 sample, const GrainKind &kind, int delta) {
 }
 
 QList<GrainCount> SampleStore::counts(qint64 sample) {
-    engine::Statement query(
-        m_db, QStringLiteral("SELECT record, label, name, grains FROM SampleCounts "
-                             "WHERE sample = ?1 ORDER BY position"));
+    engine::Statement query(m_db,
+                            QStringLiteral("SELECT record, label, name, grains FROM SampleCounts "
+                                           "WHERE sample = ?1 ORDER BY position"));
     query.bindInt64(1, sample);
     QList<GrainCount> found;
     while (query.step())

@@ -122,7 +122,8 @@ void TestGrainClass::objectivesInSettings_data() {
     QTest::addColumn<QList<Objective>>("expected");
     const QList<Objective> two{{QStringLiteral("40x"), 0.1625},
                                {QStringLiteral("100x oil; 1=2%"), 0.065}};
-    QTest::addRow("round trip of awkward names") << florasta::measure::objectivesSetting(two) << two;
+    QTest::addRow("round trip of awkward names")
+        << florasta::measure::objectivesSetting(two) << two;
     QTest::addRow("empty") << QString() << QList<Objective>();
     QTest::addRow("damaged entries skipped")
         << QStringLiteral("40x=0.16;=0.2;10x;20x=abc;4x=-1;63x=nan;100x=0.065")
