@@ -1,7 +1,7 @@
 #include "samplereport.h"
 
 #include "countsmodel.h"
-#include "spectrumchart.h"
+#include "sharechart.h"
 
 #include "platform/error.h"
 

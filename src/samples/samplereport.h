@@ -1,7 +1,7 @@
 #pragma once
 
+#include "measure/pollenshares.h"
 #include "measure/samples.h"
-#include "measure/spectrum.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "countsmodel.h"
 #include "plantpicker.h"
 #include "samplereport.h"
-#include "spectrumchart.h"
+#include "sharechart.h"
 
 #include "app/programcontext.h"
 #include "data/datamodule.h"

@@ -7,8 +7,8 @@
 #include "engine/engineerror.h"
 #include "measure/measurements.h"
 #include "measure/measureschema.h"
+#include "measure/pollenshares.h"
 #include "measure/samples.h"
-#include "measure/spectrum.h"
 
 #include <QProcess>
 #include <QTest>

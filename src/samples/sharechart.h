@@ -1,6 +1,6 @@
 #pragma once
 
-#include "measure/spectrum.h"
+#include "measure/pollenshares.h"
 
 #include <QWidget>
 

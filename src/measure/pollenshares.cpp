@@ -1,4 +1,4 @@
-#include "spectrum.h"
+#include "pollenshares.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "spectrumchart.h"
+#include "sharechart.h"
 
 #include "countsmodel.h"
 
