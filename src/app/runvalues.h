@@ -16,7 +16,11 @@ struct RunValues {
     QString picturePath;       // where the record window's picture dialogs start
     QString plantField;        // the column that names a plant in lists, at most 10 characters
     QString dataDir;           // the directory that holds Floratab.db
+    QString sharedAtlas;       // the server alias in use instead of dataDir; empty for the folder
     QString helpFile;          // resource directory + "help/pollen.hlp"
+
+    // What the atlas's tables and queries are opened on: the server alias, else the folder.
+    QString atlasDatabase() const { return sharedAtlas.isEmpty() ? dataDir : sharedAtlas; }
 };
 
 } // namespace florasta::app

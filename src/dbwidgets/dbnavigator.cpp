@@ -1,5 +1,6 @@
 #include "dbnavigator.h"
 #include "lang/addedtexts.h"
+#include "postconflict.h"
 
 #include "engine/table.h"
 #include "platform/ui/dialogs.h"
@@ -109,46 +110,59 @@ void DBNavigator::act(Button which) {
         engine::Table *t = table();
         if (!t)
             return;
-        switch (which) {
-        case First:
-            t->first();
-            break;
-        case Prior:
-            t->prior();
-            break;
-        case Next:
-            t->next();
-            break;
-        case Last:
-            t->last();
-            break;
-        case Insert:
-            t->insert();
-            break;
-        case Delete:
-            if (platform::dialogs().ask(
-                    window(), lang::text(lang::Added::ConfirmTitle),
-                    lang::text(lang::Added::DeleteRecordQuestion),
-                    int(platform::Dialogs::Button::Ok) | int(platform::Dialogs::Button::Cancel),
-                    platform::Dialogs::Icon::Question) == platform::Dialogs::Button::Ok)
-                t->deleteRecord();
-            break;
-        case Edit:
-            t->edit();
-            break;
-        case Post:
-            t->post();
-            break;
-        case Cancel:
-            t->cancel();
-            break;
-        case Refresh:
-            t->refresh();
-            break;
+        // Every button that leaves a record posts an edit first, and on a shared atlas that post
+        // may meet another user's change.
+        try {
+            step(*t, which);
+        } catch (const engine::RecordChangedError &) {
+            settleChangedRecord(*t, window());
+        } catch (const engine::RecordDeletedError &) {
+            settleDeletedRecord(*t, window());
         }
     });
     // A step that met the end of the table changes no record, only bof/eof.
     updateButtons();
+}
+
+void DBNavigator::step(engine::Table &table, Button which) {
+    engine::Table *t = &table;
+    switch (which) {
+    case First:
+        t->first();
+        break;
+    case Prior:
+        t->prior();
+        break;
+    case Next:
+        t->next();
+        break;
+    case Last:
+        t->last();
+        break;
+    case Insert:
+        t->insert();
+        break;
+    case Delete:
+        if (platform::dialogs().ask(
+                window(), lang::text(lang::Added::ConfirmTitle),
+                lang::text(lang::Added::DeleteRecordQuestion),
+                int(platform::Dialogs::Button::Ok) | int(platform::Dialogs::Button::Cancel),
+                platform::Dialogs::Icon::Question) == platform::Dialogs::Button::Ok)
+            t->deleteRecord();
+        break;
+    case Edit:
+        t->edit();
+        break;
+    case Post:
+        t->post();
+        break;
+    case Cancel:
+        t->cancel();
+        break;
+    case Refresh:
+        t->refresh();
+        break;
+    }
 }
 
 } // namespace florasta::dbwidgets

@@ -42,6 +42,7 @@ private:
     void recordChanged(engine::Field *field) override;
     void updateButtons();
     void act(Button which);
+    void step(engine::Table &table, Button which);
 
     std::array<QToolButton *, ButtonCount> m_buttons{};
 };

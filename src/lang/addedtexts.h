@@ -232,6 +232,33 @@ enum class Added : int {
     MicrographTitle,
     PngFiles,
     MeasureWhat,
+
+    // The shared atlas on a server and what several users at once meet: rows 890-919.
+    SharedAtlasItem = 890,
+    SharedAtlasTitle,
+    SharedAtlasNameLabel,
+    ServerHostLabel,
+    ServerPortLabel,
+    ServerDatabaseLabel,
+    ServerUserLabel,
+    TestConnectionButton,
+    ConnectButton,
+    ConnectionWorks,
+    ConnectionFailed,
+    PasswordNote,
+    SharedAtlasNameRequired,
+    ServerDatabaseRequired,
+    ServerHoldsNoAtlas,
+    RecordChangedByOther,
+    RecordChangedQuestion,
+    ShowTheirVersionButton,
+    OverwriteWithMineButton,
+    RecordDeletedByOther,
+    RecordDeletedQuestion,
+    DropMyChangesButton,
+    KeepEditingButton,
+    FolderAtlasOnly,
+    SharedAtlasInUse,
 };
 
 // The text of `row` in the language table in force. Code far from any window (a navigator's

@@ -73,7 +73,7 @@ void TPQuery::FormCreate() {
     loadCriteriaLists();
     FieldNames->clear();
     FieldNames->addItems(tableFieldNames());
-    m_results->setDatabaseDirectory(m_context.values().dataDir);
+    m_results->setDatabaseDirectory(m_context.values().atlasDatabase());
     // Creation's own rule: a value that names no field checks the botanic-name box, whose
     // handler then makes it "Botname".
     const auto field = data::plantFieldNamed(m_context.values().plantField);

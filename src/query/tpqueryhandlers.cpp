@@ -2,6 +2,7 @@
 #include "tpquery.h"
 
 #include "app/programcontext.h"
+#include "app/sharedatlas.h"
 #include "data/pollenschema.h"
 #include "records/printhooks.h"
 #include "transfer/csvcommands.h"
@@ -178,6 +179,7 @@ void TPQuery::PrinterSetup1Click() {
 
 void TPQuery::ExportResult1Click() {
     platform::guarded(this, [&] {
+        app::SharedAtlas::requireFolderAtlas(m_context);
         const QList<qint64> records = m_results->shownRecords();
         // Names whose record number the statement did not select cannot be looked up.
         if (records.isEmpty()) {
@@ -193,6 +195,7 @@ void TPQuery::ExportResult1Click() {
 
 void TPQuery::PrintResult1Click() {
     platform::guarded(this, [&] {
+        app::SharedAtlas::requireFolderAtlas(m_context);
         const auto &print = records::printHooks().printAtlas;
         const QList<qint64> records = m_results->shownRecords();
         // As the export: names whose record number the statement did not select are left out.

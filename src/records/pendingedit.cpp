@@ -1,6 +1,7 @@
 #include "pendingedit.h"
 #include "lang/addedtexts.h"
 
+#include "dbwidgets/postconflict.h"
 #include "engine/field.h"
 #include "engine/table.h"
 #include "platform/error.h"
@@ -47,6 +48,10 @@ bool settlePendingEdit(engine::Table &table, QWidget *parent, const QString &goO
     try {
         table.post();
         return true;
+    } catch (const engine::RecordChangedError &) {
+        return dbwidgets::settleChangedRecord(table, parent);
+    } catch (const engine::RecordDeletedError &) {
+        return dbwidgets::settleDeletedRecord(table, parent);
     } catch (const Error &error) {
         reason = error.message();
     }

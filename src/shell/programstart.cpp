@@ -3,10 +3,13 @@
 #include "tmain1.h"
 
 #include "app/programcontext.h"
+#include "app/sharedatlas.h"
 #include "data/datamodule.h"
 #include "engine/session.h"
 #include "lang/tlanguage.h"
+#include "platform/error.h"
 #include "platform/locations.h"
+#include "platform/ui/errorreport.h"
 #include "platform/ui/guardedapplication.h"
 #include "print/printcommands.h"
 #include "query/querybuilderstate.h"
@@ -26,6 +29,13 @@ Floraview::Floraview()
     m_main = std::make_unique<TMain1>(*m_context);
     m_dataModule = std::make_unique<data::TDataModule1>(m_context->session());
     m_context->setDataModule(m_dataModule.get());
+    try {
+        app::SharedAtlas(*m_context).resume();
+    } catch (const Error &error) {
+        // The folder atlas is used then; the reason is worth a word, not a failed start.
+        m_context->values().sharedAtlas.clear();
+        platform::reportError(error.message(), m_main.get());
+    }
     query::installQueryBuilderState(*m_context);
     print::installPrintCommands();
 }

@@ -155,6 +155,8 @@ void TMain1::buildMenu() {
     grid->setShortcutContext(Qt::WindowShortcut);
     addItem(database, "Samples1", table.row(int(lang::Added::SamplesItem)),
             int(lang::Added::SamplesItem), -1, &TMain1::Samples1Click);
+    addItem(database, "SharedAtlas1", table.row(int(lang::Added::SharedAtlasItem)),
+            int(lang::Added::SharedAtlasItem), -1, &TMain1::SharedAtlas1Click);
 
     QMenu *config = submenu("Config1", 74);
     addItem(config, "Picturepath1", table.row(379), 379, int(M::PicturePath),

@@ -57,6 +57,7 @@ public slots:
     void PictureGrid1Click();
     // The honey samples and their pollen counts.
     void Samples1Click();
+    void SharedAtlas1Click();
     // A picture file opened to measure grains on.
     void OpenMicrograph1Click();
     void Change1Click();

@@ -7,6 +7,7 @@
 
 #include "app/atlasoperations.h"
 #include "app/programcontext.h"
+#include "app/sharedatlas.h"
 #include "data/datamodule.h"
 #include "engine/session.h"
 #include "platform/error.h"
@@ -80,11 +81,13 @@ void TMain1::Change1Click() {
         // On failure the program stays on the folder in use, and "Maindatadir" keeps naming it.
         app::AtlasOperations(m_context).moveTo(chosenDir, previous);
         values().dataDir = chosenDir;
+        app::SharedAtlas(m_context).leave();
     }
     writeSetting(QStringLiteral("Maindatadir"), values().dataDir);
 }
 
 void TMain1::Newdatabase1Click() {
+    app::SharedAtlas::requireFolderAtlas(m_context);
     if (platform::dialogs().ask(
             this, QStringLiteral("Confirm"), QStringLiteral("Sure?? All data will be cleared!!!"),
             int(platform::Dialogs::Button::Yes) | int(platform::Dialogs::Button::No),

@@ -59,6 +59,7 @@ void TMain1::FormCreate() {
     run.plantField = settings.readText(QStringLiteral("PlantField"), QStringLiteral("Plant"))
                          .left(PlantFieldLength);
     run.dataDir = settings.readText(QStringLiteral("Maindatadir"), defaultDataDir);
+    run.sharedAtlas = settings.readText(QStringLiteral("SharedAtlas"), QString());
     settings.close();
 
     run.helpFile = run.resourceDir + QStringLiteral("help/pollen.hlp");

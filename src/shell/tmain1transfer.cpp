@@ -27,6 +27,7 @@ QString atlasFile(const app::RunValues &values) {
 } // namespace
 
 void TMain1::ExportCsv1Click() {
+    app::SharedAtlas::requireFolderAtlas(m_context);
     // A record being edited is posted first, so the file holds what the user sees.
     if (!records::settlePendingEdit(m_context.dataModule().Florasta(), this))
         return;
@@ -34,6 +35,7 @@ void TMain1::ExportCsv1Click() {
 }
 
 void TMain1::ImportCsv1Click() {
+    app::SharedAtlas::requireFolderAtlas(m_context);
     engine::Table &table = m_context.dataModule().Florasta();
     if (!records::settlePendingEdit(table, this))
         return;
@@ -63,6 +65,7 @@ void TMain1::ImportLegacy1Click() {
     const QString dir = folder.endsWith(u'/') ? folder : folder + u'/';
     app::AtlasOperations(m_context).moveTo(dir, values().dataDir);
     values().dataDir = dir;
+    app::SharedAtlas(m_context).leave();
     platform::SettingsStore settings;
     settings.open(); // when it cannot be used, the write below raises the reason
     settings.writeText(QStringLiteral("Maindatadir"), dir);

@@ -1,0 +1,73 @@
+#include "postconflict.h"
+#include "lang/addedtexts.h"
+
+#include "engine/table.h"
+#include "platform/error.h"
+#include "platform/ui/dialogs.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace florasta::dbwidgets {
+
+namespace {
+
+using lang::Added;
+
+QPushButton *choice(QMessageBox &box, Added caption, const char *objectName,
+                    QMessageBox::ButtonRole role) {
+    QPushButton *button = box.addButton(lang::text(caption), role);
+    button->setObjectName(QLatin1String(objectName));
+    button->setAccessibleName(lang::text(caption).remove(u'&'));
+    return button;
+}
+
+// Shows their version: the edit is dropped and the record read again as it is stored now.
+void showTheirs(engine::Table &table) {
+    table.cancel();
+    table.refresh();
+}
+
+} // namespace
+
+bool settleChangedRecord(engine::Table &table, QWidget *parent) {
+    QMessageBox box(
+        QMessageBox::Warning, platform::applicationTitle(),
+        lang::text(Added::RecordChangedQuestion).arg(lang::text(Added::RecordChangedByOther)),
+        QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("RecordChangedBox"));
+    QPushButton *theirs =
+        choice(box, Added::ShowTheirVersionButton, "ShowTheirVersion", QMessageBox::ResetRole);
+    QPushButton *mine =
+        choice(box, Added::OverwriteWithMineButton, "OverwriteWithMine", QMessageBox::AcceptRole);
+    QPushButton *keep =
+        choice(box, Added::KeepEditingButton, "KeepEditing", QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    platform::dialogs().runModal(&box);
+    if (box.clickedButton() == theirs)
+        showTheirs(table);
+    else if (box.clickedButton() == mine)
+        table.post(engine::Table::PostMode::Overwrite);
+    return !table.isEditing();
+}
+
+bool settleDeletedRecord(engine::Table &table, QWidget *parent) {
+    QMessageBox box(
+        QMessageBox::Warning, platform::applicationTitle(),
+        lang::text(Added::RecordDeletedQuestion).arg(lang::text(Added::RecordDeletedByOther)),
+        QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("RecordDeletedBox"));
+    QPushButton *drop =
+        choice(box, Added::DropMyChangesButton, "DropMyChanges", QMessageBox::DestructiveRole);
+    QPushButton *keep =
+        choice(box, Added::KeepEditingButton, "KeepEditing", QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    platform::dialogs().runModal(&box);
+    if (box.clickedButton() == drop)
+        showTheirs(table);
+    return !table.isEditing();
+}
+
+} // namespace florasta::dbwidgets

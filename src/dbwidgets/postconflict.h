@@ -1,0 +1,19 @@
+#pragma once
+
+class QWidget;
+
+namespace florasta::engine {
+class Table;
+}
+
+namespace florasta::dbwidgets {
+
+// On a shared atlas a post can meet another user's newer version of the record, or find the
+// record gone. Asks what to do and does it: show their version (the edit is dropped), overwrite
+// theirs, or keep editing; for a deleted record, drop the changes or keep editing. Keeping is
+// what Enter and Escape choose, so no keystroke loses either version. Returns true when the
+// record has left its edit state.
+bool settleChangedRecord(engine::Table &table, QWidget *parent);
+bool settleDeletedRecord(engine::Table &table, QWidget *parent);
+
+} // namespace florasta::dbwidgets
