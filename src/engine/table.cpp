@@ -3,6 +3,7 @@
 #include "databasefile.h"
 #include "datalink.h"
 #include "engineerror.h"
+#include "server/servertablestore.h"
 #include "sqlitetablestore.h"
 
 #include <QFileInfo>
@@ -53,7 +54,19 @@ std::unique_ptr<Keyset> Table::makeKeyset(const QString &indexName) const {
     return m_store->keyset(indexName);
 }
 
+bool Table::isOnServer() const {
+    return m_session.isServerDatabase(m_databaseName);
+}
+
 std::unique_ptr<TableStore> Table::openStore() {
+    if (isOnServer()) {
+        if (m_tableName.isEmpty())
+            throw EngineError(QStringLiteral("No table name is set"));
+        auto store = std::make_unique<pg::ServerTableStore>(
+            m_session.serverConnection(m_databaseName), QFileInfo(m_tableName).completeBaseName());
+        m_filePath = store->location();
+        return store;
+    }
     const QString filePath = tableFilePath();
     checkTableFile(filePath);
     m_filePath = filePath;
