@@ -11,12 +11,13 @@
 #include "platform/error.h"
 #include "platform/settingsstore.h"
 
+#include <QUrl>
+
 namespace florasta::app {
 
 namespace {
 
 const QString SettingName = QStringLiteral("SharedAtlas");
-const QString Driver = QStringLiteral("POSTGRESQL");
 constexpr int DatabasesMenuRow = 39;
 
 void writeSetting(const QString &value) {
@@ -24,6 +25,32 @@ void writeSetting(const QString &value) {
     settings.open(); // when it cannot be used, the write below raises the reason
     settings.writeText(SettingName, value);
     settings.close();
+}
+
+engine::Session::ServerValues valuesOf(const ServerAddress &address) {
+    return {address.host, QString::number(address.port), address.database, address.user};
+}
+
+// The address as a libpq URI, the form `floratab copy` takes.
+QString uriOf(const ServerAddress &address) {
+    const auto encoded = [](const QString &text) {
+        return QString::fromLatin1(QUrl::toPercentEncoding(text));
+    };
+    QString uri = QStringLiteral("postgresql://");
+    if (!address.user.isEmpty())
+        uri += encoded(address.user) + u'@';
+    const bool socket = address.host.isEmpty() || address.host.startsWith(u'/');
+    if (!socket)
+        uri += encoded(address.host) + u':' + QString::number(address.port);
+    uri += u'/' + encoded(address.database);
+    if (socket) {
+        if (!address.host.isEmpty())
+            uri += QStringLiteral("?host=%1&").arg(encoded(address.host));
+        else
+            uri += u'?';
+        uri += QStringLiteral("port=%1").arg(address.port);
+    }
+    return uri;
 }
 
 } // namespace
@@ -41,20 +68,23 @@ QStringList SharedAtlas::names() const {
 }
 
 ServerAddress SharedAtlas::address(const QString &name) const {
-    const engine::ServerAlias alias = m_context.session().serverAlias(name);
-    return {name, alias.host, alias.port, alias.database, alias.user};
+    const engine::Session::ServerValues values = m_context.session().serverValues(name);
+    bool numeric = false;
+    const int port = values.port.toInt(&numeric);
+    return {name, values.host, numeric ? port : 5432, values.database, values.user};
 }
 
 qint64 SharedAtlas::recordCount(const ServerAddress &address) const {
-    const auto connection = engine::pg::PgConnection::open(
-        engine::serverConnInfo({address.host, address.port, address.database, address.user}));
+    const auto connection =
+        engine::pg::PgConnection::open(engine::Session::connInfo(valuesOf(address)));
     const QString table = QLatin1String(data::PollenTableName);
-    const engine::pg::PgResult found =
-        connection->exec(QStringLiteral("SELECT to_regclass($1) IS NOT NULL"),
-                         {engine::SqlValue::fromText(u'"' + table.toUtf8() + u'"')});
-    if (found.text(0, 0) != QLatin1String("t"))
+    // Asked first, so a database without an atlas is told apart from a failing one.
+    const engine::pg::PgResult found = connection->exec(
+        QStringLiteral("SELECT CASE WHEN to_regclass($1) IS NULL THEN 0 ELSE 1 END"),
+        {engine::SqlValue::fromText('"' + table.toUtf8() + '"')});
+    if (found.integer(0, 0) == 0)
         throw Error(lang::text(lang::Added::ServerHoldsNoAtlas)
-                        .arg(address.database, connection->location()));
+                        .arg(address.database, uriOf(address)));
     return connection->exec(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).integer(0, 0);
 }
 
@@ -69,8 +99,8 @@ void SharedAtlas::switchTo(const ServerAddress &address) {
                             .arg(address.name));
         session.deleteAlias(address.name);
     }
-    session.addServerAlias(address.name,
-                           {address.host, address.port, address.database, address.user});
+    session.addServerAlias(address.name, address.host, QString::number(address.port),
+                           address.database, address.user);
     session.saveConfigFile();
 
     engine::Table &table = m_context.dataModule().Florasta();

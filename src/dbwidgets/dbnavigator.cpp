@@ -3,6 +3,7 @@
 #include "postconflict.h"
 
 #include "engine/table.h"
+#include "engine/tablestore.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/handlerguard.h"
 

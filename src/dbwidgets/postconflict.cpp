@@ -2,6 +2,7 @@
 #include "lang/addedtexts.h"
 
 #include "engine/table.h"
+#include "engine/tablestore.h"
 #include "platform/error.h"
 #include "platform/ui/dialogs.h"
 
@@ -22,12 +23,6 @@ QPushButton *choice(QMessageBox &box, Added caption, const char *objectName,
     return button;
 }
 
-// Shows their version: the edit is dropped and the record read again as it is stored now.
-void showTheirs(engine::Table &table) {
-    table.cancel();
-    table.refresh();
-}
-
 } // namespace
 
 bool settleChangedRecord(engine::Table &table, QWidget *parent) {
@@ -46,9 +41,9 @@ bool settleChangedRecord(engine::Table &table, QWidget *parent) {
     box.setEscapeButton(keep);
     platform::dialogs().runModal(&box);
     if (box.clickedButton() == theirs)
-        showTheirs(table);
+        table.cancelAndReload();
     else if (box.clickedButton() == mine)
-        table.post(engine::Table::PostMode::Overwrite);
+        table.post(engine::PostMode::Overwrite);
     return !table.isEditing();
 }
 
@@ -66,7 +61,7 @@ bool settleDeletedRecord(engine::Table &table, QWidget *parent) {
     box.setEscapeButton(keep);
     platform::dialogs().runModal(&box);
     if (box.clickedButton() == drop)
-        showTheirs(table);
+        table.cancelAndReload();
     return !table.isEditing();
 }
 

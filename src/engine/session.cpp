@@ -275,19 +275,27 @@ QString Session::serverConnInfo(const QString &databaseName) const {
         return databaseName;
     if (!isServerDatabase(databaseName))
         throw EngineError(QStringLiteral("Database %1 is not on a server").arg(databaseName));
-    const QString database = aliasValue(databaseName, QStringLiteral("DATABASE NAME"));
-    if (pg::isServerUri(database))
-        return database;
+    const ServerValues values = serverValues(databaseName);
+    if (pg::isServerUri(values.database))
+        return values.database;
+    return connInfo(values);
+}
+
+Session::ServerValues Session::serverValues(const QString &alias) const {
+    return {aliasValue(alias, QStringLiteral("HOST")), aliasValue(alias, QStringLiteral("PORT")),
+            aliasValue(alias, QStringLiteral("DATABASE NAME")),
+            aliasValue(alias, QStringLiteral("USER NAME"))};
+}
+
+QString Session::connInfo(const ServerValues &values) {
     QStringList pairs;
-    const QList<QPair<QString, QString>> keys{
-        {QStringLiteral("host"), QStringLiteral("HOST")},
-        {QStringLiteral("port"), QStringLiteral("PORT")},
-        {QStringLiteral("dbname"), QStringLiteral("DATABASE NAME")},
-        {QStringLiteral("user"), QStringLiteral("USER NAME")}};
-    for (const auto &[libpqKey, aliasKey] : keys) {
-        const QString value = aliasValue(databaseName, aliasKey);
+    const QList<QPair<QLatin1String, QString>> keys{{QLatin1String("host"), values.host},
+                                                    {QLatin1String("port"), values.port},
+                                                    {QLatin1String("dbname"), values.database},
+                                                    {QLatin1String("user"), values.user}};
+    for (const auto &[key, value] : keys) {
         if (!value.isEmpty())
-            pairs.append(libpqKey + QLatin1Char('=') + connInfoValue(value));
+            pairs.append(key + QLatin1Char('=') + connInfoValue(value));
     }
     return pairs.join(QLatin1Char(' '));
 }

@@ -77,6 +77,13 @@ public:
 
     // A database on a server: a server alias, or a server address (postgresql://...).
     bool isServerDatabase(const QString &databaseName) const;
+    // A server alias's values as kept; an empty one leaves libpq its default.
+    struct ServerValues {
+        QString host, port, database, user;
+    };
+    ServerValues serverValues(const QString &alias) const; // raises when absent
+    // What libpq connects with for `values`: key=value pairs, quoted where libpq needs it.
+    static QString connInfo(const ServerValues &values);
     // What libpq connects with: a server address as it is, or the alias's values as libpq
     // key=value pairs. Raises EngineError for a database not on a server.
     QString serverConnInfo(const QString &databaseName) const;

@@ -4,6 +4,7 @@
 #include "dbwidgets/postconflict.h"
 #include "engine/field.h"
 #include "engine/table.h"
+#include "engine/tablestore.h"
 #include "platform/error.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorreport.h"

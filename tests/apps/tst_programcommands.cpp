@@ -4,6 +4,7 @@
 #include "platform/ansitext.h"
 #include "support/files.h"
 #include "support/storedsettings.h"
+#include "support/testserver.h"
 
 #include "paradoxfixture.h"
 
@@ -163,6 +164,38 @@ private slots:
                  (QStringList{QStringLiteral("rows=Phacelia|Honningurt|Phacelia tanacetifolia"),
                               QStringLiteral("record=Phacelia|Honningurt"),
                               QStringLiteral("title=Florasta - Phacelia - record 1 of 1")}));
+    }
+
+    // A shared atlas: the program starts on the server alias the Settings name; the record
+    // window and the quick search read the server's copy of the atlas, with the folder's own
+    // table gone, and the menu offers the command that set it up.
+    void sharedAtlasOnTheServer() {
+        const QString uri = support::freshServerDatabase(QStringLiteral("florasta_program"));
+        QProcess copy;
+        copy.setProcessChannelMode(QProcess::ForwardedChannels);
+        copy.start(QStringLiteral(FLORATAB_EXE), {QStringLiteral("copy"), m_data->path(), uri});
+        QVERIFY(copy.waitForFinished(60000));
+        QCOMPARE(copy.exitCode(), 0);
+        QVERIFY(QFile::remove(m_atlas));
+        {
+            engine::Session session(m_registry->filePath(QStringLiteral("idapi32.cfg")));
+            session.addServerAlias(QStringLiteral("Club"), {}, {}, uri, {});
+            session.saveConfigFile();
+        }
+        support::storeSetting(QStringLiteral("SharedAtlas"), QStringLiteral("Club"),
+                              m_registry->path());
+
+        runFloraview(QStringLiteral("dump:menu;record:0;quick:honn;quit"));
+        QStringList other;
+        const auto dumps = readDumps(m_out, other);
+        QCOMPARE(dumps[QStringLiteral("menu")][QStringLiteral("SharedAtlas1")],
+                 QStringLiteral("Connect to a shared &atlas..."));
+        QCOMPARE(other,
+                 (QStringList{QStringLiteral("focus=Editbot_name"),
+                              QStringLiteral("rows=Phacelia|Honningurt|Phacelia tanacetifolia"),
+                              QStringLiteral("record=Phacelia|Honningurt"),
+                              QStringLiteral("title=Florasta - Phacelia - record 1 of 1")}));
+        QCOMPARE(setting(QStringLiteral("SharedAtlas")), QStringLiteral("Club"));
     }
 
     // Ctrl+I opens the identification on the characteristics; keys alone tick a colour.
