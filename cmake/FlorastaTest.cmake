@@ -18,3 +18,12 @@ function(florasta_add_test name)
         TIMEOUT 300
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# florasta_server_test(<target>)
+# A test that needs the throw-away PostgreSQL cluster: CTest starts it before the first such test
+# and stops it after the last, also when a test fails (fixture florasta_pgcluster, tests/server).
+# The program finds the cluster through tests/support/testserver.h.
+set(FLORASTA_PGCLUSTER_DIR ${CMAKE_BINARY_DIR}/pgcluster)
+function(florasta_server_test target)
+    set_tests_properties(${target} PROPERTIES FIXTURES_REQUIRED florasta_pgcluster)
+endfunction()

@@ -94,7 +94,7 @@ void tst_Floratab::commandLine_data() {
     QTest::addRow("create without directory")
         << QStringList{"create"} << 2 << "create takes one directory";
     QTest::addRow("check with two paths")
-        << QStringList{"check", "a", "b"} << 2 << "check takes one directory or file";
+        << QStringList{"check", "a", "b"} << 2 << "check takes one directory, file or server URI";
     QTest::addRow("import without file")
         << QStringList{"import", "x"} << 2 << "import takes a directory and a CSV file";
 }

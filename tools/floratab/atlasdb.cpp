@@ -24,7 +24,7 @@ QString atlasPath(const QString &dirOrFile) {
     return dirOrFile;
 }
 
-QString createAtlas(const QString &dir) {
+QString buildAtlasFile(const QString &dir, const std::function<void(const QString &file)> &fill) {
     if (!QDir().mkpath(dir))
         throw ToolError(ToolError::Io, QStringLiteral("%1: cannot create the directory").arg(dir));
     const QString target = QDir(dir).filePath(QLatin1StringView(data::PollenTableFile));
@@ -41,13 +41,7 @@ QString createAtlas(const QString &dir) {
         throw ToolError(ToolError::Io, QStringLiteral("%1: %2").arg(dir, temporary.errorString()));
     }
     temporary.close();
-    {
-        const auto db = Connection::openFile(temporary.fileName(), Connection::Mode::Create);
-        Connection::Transaction transaction(*db);
-        for (const QString &statement : data::pollenTableDdl())
-            db->exec(statement);
-        transaction.commit();
-    }
+    fill(temporary.fileName());
     temporary.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                              QFile::ReadOther);
     if (!QFile::rename(temporary.fileName(), target)) {
@@ -57,6 +51,16 @@ QString createAtlas(const QString &dir) {
     }
     temporary.setAutoRemove(false);
     return target;
+}
+
+QString createAtlas(const QString &dir) {
+    return buildAtlasFile(dir, [](const QString &file) {
+        const auto db = Connection::openFile(file, Connection::Mode::Create);
+        Connection::Transaction transaction(*db);
+        for (const QString &statement : data::pollenTableDdl())
+            db->exec(statement);
+        transaction.commit();
+    });
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace florasta::tools {
 
 // A failure the tool reports on stderr, ending with its exit code. Engine failures (files that
@@ -25,6 +27,11 @@ private:
 
 // DIR/Floratab.db for a directory, the path itself otherwise.
 QString atlasPath(const QString &dirOrFile);
+
+// Makes DIR/Floratab.db (making DIR when missing) appear whole or not at all: `fill` writes a
+// new file beside it, which takes the name when `fill` returns, unless a file took the name
+// meanwhile. An existing file is never overwritten. Returns the file's path.
+QString buildAtlasFile(const QString &dir, const std::function<void(const QString &file)> &fill);
 
 // Creates an empty pollen table in DIR/Floratab.db (making DIR when missing) and returns the
 // file's path. The file appears whole or not at all; an existing one is never overwritten.

@@ -1,13 +1,18 @@
 // floratab: creates, checks and fills pollen atlas files from the command line.
 
+#include "atlascopy.h"
 #include "atlasdb.h"
 #include "csvexport.h"
 #include "csvimport.h"
 #include "importlegacy.h"
+#include "servercheck.h"
 #include "thumbnailcheck.h"
+
+#include "engine/server/pgconnection.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QTextStream>
 
@@ -17,8 +22,8 @@ namespace {
 
 constexpr auto Usage = R"(Usage:
   floratab create DIR            create an empty atlas DIR/Floratab.db (never overwrites)
-  floratab check DIR|FILE        check the file's integrity, its pollen table and that the
-                                 thumbnails match their pictures
+  floratab check DIR|FILE|URI    check the file's integrity, its pollen table and that the
+                                 thumbnails match their pictures; or a server atlas's layout
   floratab thumbnails DIR|FILE   make every picture's thumbnail afresh
   floratab import DIR FILE.csv   add the records of a UTF-8 CSV file to DIR/Floratab.db
   floratab export DIR FILE.csv [--pictures FOLDER] [--bom]
@@ -26,6 +31,8 @@ constexpr auto Usage = R"(Usage:
   floratab import-legacy OLD_FOLDER NEW_DIR
                                  make a new atlas NEW_DIR/Floratab.db (never overwrites)
                                  from the old program's Floratab.db and Floratab.mb
+  floratab copy FROM TO          copy an atlas, FROM and TO each a directory (its
+                                 Floratab.db) or a server URI
   floratab --help                show this text
 
 The CSV file's first row names the columns (plant, Botname, Finname, Psize, Pollenplant, ...,
@@ -43,6 +50,13 @@ The legacy import reads every record in the old table's order and every field by
 text that is not UTF-8 is read in the code page the table declares. The new atlas appears
 whole or not at all, and the old files are only read. Notes name what could not be taken as
 it was (missing fields, re-read text, pictures the atlas cannot show).
+
+The copy takes every record with its number, the pictures, thumbnails, measurements and
+samples; the text search is built anew on the target. The target gets the whole atlas or,
+after a failure, stays as it was: a directory must not hold Floratab.db yet, and a server
+database (postgresql://user@host/atlas, or ?host=/socket/folder&port=5433) must hold no
+records; its atlas tables are created when missing. The password comes from ~/.pgpass, a
+service file or PGPASSWORD, never from the command line.
 
 Exit codes: 0 done, 1 the check found problems, 2 wrong command line,
 3 a file, database or input error.
@@ -77,6 +91,47 @@ int exportCommand(QStringList args) {
     return 0;
 }
 
+// Where a copy has come, at most once a second, on stderr.
+int copyCommand(const QString &from, const QString &to) {
+    QTextStream err(stderr);
+    QElapsedTimer sinceReport;
+    const auto progress = [&](qint64 done, qint64 total) {
+        if (done == 0) {
+            err << "floratab: copying " << total << " rows\n";
+            err.flush();
+            sinceReport.start();
+        } else if (sinceReport.elapsed() >= 1000) {
+            err << "floratab: copied " << done << " of " << total << " rows\n";
+            err.flush();
+            sinceReport.restart();
+        }
+        return true;
+    };
+    const auto result = florasta::tools::copyAtlas(from, to, progress);
+    QTextStream(stdout) << "Copied " << result.records << " records, " << result.pictures
+                        << " pictures, " << result.thumbnails << " thumbnails, "
+                        << result.measurements << " measurements, " << result.samples
+                        << " samples and " << result.sampleCounts << " sample counts from "
+                        << result.from << " to " << result.to << "\n";
+    return 0;
+}
+
+int checkCommand(const QString &name) {
+    QTextStream out(stdout);
+    const bool server = florasta::engine::pg::isServerUri(name);
+    QString where = server ? QString() : florasta::tools::atlasPath(name);
+    const auto result = server ? florasta::tools::checkServerAtlas(name, &where)
+                               : florasta::tools::checkAtlas(where);
+    for (const QString &note : result.notes)
+        out << where << ": " << note << "\n";
+    for (const QString &problem : result.problems)
+        out << where << ": " << problem << "\n";
+    if (!result.problems.isEmpty())
+        return 1;
+    out << where << ": ok\n";
+    return 0;
+}
+
 int run(const QStringList &args) {
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -96,17 +151,13 @@ int run(const QStringList &args) {
     }
     if (command == u"check") {
         if (args.size() != 2)
-            return usageError(QStringLiteral("check takes one directory or file"));
-        const QString path = florasta::tools::atlasPath(args[1]);
-        const auto result = florasta::tools::checkAtlas(path);
-        for (const QString &note : result.notes)
-            out << path << ": " << note << "\n";
-        for (const QString &problem : result.problems)
-            out << path << ": " << problem << "\n";
-        if (!result.problems.isEmpty())
-            return 1;
-        out << path << ": ok\n";
-        return 0;
+            return usageError(QStringLiteral("check takes one directory, file or server URI"));
+        return checkCommand(args[1]);
+    }
+    if (command == u"copy") {
+        if (args.size() != 3)
+            return usageError(QStringLiteral("copy takes where from and where to"));
+        return copyCommand(args[1], args[2]);
     }
     if (command == u"thumbnails") {
         if (args.size() != 2)

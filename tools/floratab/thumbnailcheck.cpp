@@ -16,8 +16,6 @@ namespace florasta::tools {
 using engine::Connection;
 using engine::Statement;
 
-namespace {
-
 QStringList pictureColumns() {
     QStringList columns;
     for (const data::PollenColumn &column : data::pollenColumns())
@@ -25,6 +23,8 @@ QStringList pictureColumns() {
             columns << QLatin1String(column.name);
     return columns;
 }
+
+namespace {
 
 QByteArray storedPicture(Connection &db, const QString &column, qint64 record) {
     Statement query(db,
@@ -73,33 +73,35 @@ void checkThumbnails(Connection &db, CheckResult &result) {
             result.problems << where + QStringLiteral("there is no such picture column");
             continue;
         }
-        const QByteArray stored = storedPicture(db, field, record);
-        if (stored.isEmpty()) {
-            result.problems << where + QStringLiteral("the record holds no such picture");
-            continue;
-        }
-        if (rows.value(3).bytes != engine::pictureFingerprint(stored)) {
-            result.problems << where + QStringLiteral("it was made from another picture");
-            continue;
-        }
-        if (jpeg.isEmpty())
-            continue; // the picture cannot be shown; its thumbnail says so
-        QSize want;
-        try {
-            want = fitted(engine::graphicSize(stored));
-        } catch (const engine::EngineError &) {
-            result.problems << where + QStringLiteral("its picture cannot be shown");
-            continue;
-        }
-        const QSize got = QImage::fromData(jpeg, "JPEG").size();
-        if (got != want)
-            result.problems << where +
-                                   QStringLiteral("it is %1 x %2 pixels where %3 x %4 are expected")
-                                       .arg(got.width())
-                                       .arg(got.height())
-                                       .arg(want.width())
-                                       .arg(want.height());
+        const QString problem =
+            thumbnailProblem(jpeg, rows.value(3).bytes, storedPicture(db, field, record));
+        if (!problem.isEmpty())
+            result.problems << where + problem;
     }
+}
+
+QString thumbnailProblem(const QByteArray &jpeg, const QByteArray &fingerprint,
+                         const QByteArray &stored) {
+    if (stored.isEmpty())
+        return QStringLiteral("the record holds no such picture");
+    if (fingerprint != engine::pictureFingerprint(stored))
+        return QStringLiteral("it was made from another picture");
+    if (jpeg.isEmpty())
+        return QString(); // the picture cannot be shown; its thumbnail says so
+    QSize want;
+    try {
+        want = fitted(engine::graphicSize(stored));
+    } catch (const engine::EngineError &) {
+        return QStringLiteral("its picture cannot be shown");
+    }
+    const QSize got = QImage::fromData(jpeg, "JPEG").size();
+    if (got != want)
+        return QStringLiteral("it is %1 x %2 pixels where %3 x %4 are expected")
+            .arg(got.width())
+            .arg(got.height())
+            .arg(want.width())
+            .arg(want.height());
+    return QString();
 }
 
 int rebuildThumbnails(const QString &path) {
