@@ -1,5 +1,7 @@
 #include "engineconfig.h"
 
+#include <algorithm>
+
 namespace florasta::engine {
 
 namespace {
@@ -107,25 +109,29 @@ QString EngineConfig::aliasValue(const QString &name, const QString &key) const 
     return QString();
 }
 
-EngineConfig::Section EngineConfig::standardSection(const QString &name, const QString &path,
-                                                    const QString &driver) const {
+EngineConfig::Section EngineConfig::newSection(const QString &name, const Entries &entries) const {
     Section section{true, aliasPrefix + name, {}};
-    for (const QString &line :
-         {QLatin1Char('[') + section.header + QLatin1Char(']'), QStringLiteral("TYPE=STANDARD"),
-          QStringLiteral("PATH=") + path, QStringLiteral("DEFAULT DRIVER=") + driver})
-        section.lines.append(line.toUtf8() + m_lineEnd);
+    section.lines.append((QLatin1Char('[') + section.header + QLatin1Char(']')).toUtf8() +
+                         m_lineEnd);
+    for (const auto &[key, value] : entries)
+        section.lines.append((key + QLatin1Char('=') + value).toUtf8() + m_lineEnd);
     return section;
 }
 
-void EngineConfig::setStandardAlias(const QString &name, const QString &path,
-                                    const QString &driver) {
+void EngineConfig::setAlias(const QString &name, const Entries &entries,
+                            const QStringList &absent) {
     const int index = aliasSection(name);
     if (index >= 0) {
-        if (aliasValue(name, QStringLiteral("TYPE")) == QLatin1String("STANDARD") &&
-            aliasValue(name, QStringLiteral("PATH")) == path &&
-            aliasValue(name, QStringLiteral("DEFAULT DRIVER")) == driver)
-            return;
-        m_sections[index] = standardSection(name, path, driver);
+        // A section that holds these values already keeps its bytes.
+        const bool same = std::all_of(entries.begin(), entries.end(),
+                                      [&](const auto &entry) {
+                                          return aliasValue(name, entry.first) == entry.second;
+                                      }) &&
+                          std::all_of(absent.begin(), absent.end(), [&](const QString &key) {
+                              return aliasValue(name, key).isEmpty();
+                          });
+        if (!same)
+            m_sections[index] = newSection(name, entries);
         return;
     }
     // The last line may lack its end; the new section must not join it.
@@ -137,7 +143,32 @@ void EngineConfig::setStandardAlias(const QString &name, const QString &path,
             last += m_lineEnd;
         break;
     }
-    m_sections.append(standardSection(name, path, driver));
+    m_sections.append(newSection(name, entries));
+}
+
+void EngineConfig::setStandardAlias(const QString &name, const QString &path,
+                                    const QString &driver) {
+    setAlias(name, {{QStringLiteral("TYPE"), QStringLiteral("STANDARD")},
+                    {QStringLiteral("PATH"), path},
+                    {QStringLiteral("DEFAULT DRIVER"), driver}});
+}
+
+void EngineConfig::setServerAlias(const QString &name, const QString &host, const QString &port,
+                                  const QString &database, const QString &user) {
+    Entries entries{{QStringLiteral("TYPE"), QStringLiteral("POSTGRESQL")},
+                    {QStringLiteral("DEFAULT DRIVER"), QStringLiteral("POSTGRESQL")}};
+    const Entries optional{{QStringLiteral("HOST"), host},
+                           {QStringLiteral("PORT"), port},
+                           {QStringLiteral("DATABASE NAME"), database},
+                           {QStringLiteral("USER NAME"), user}};
+    QStringList absent;
+    for (const auto &entry : optional) {
+        if (entry.second.isEmpty())
+            absent.append(entry.first);
+        else
+            entries.append(entry);
+    }
+    setAlias(name, entries, absent);
 }
 
 bool EngineConfig::removeAlias(const QString &name) {

@@ -14,6 +14,17 @@ namespace florasta::engine {
 //     PATH=/home/ann/florasta/data
 //     DEFAULT DRIVER=PARADOX
 //
+// An alias of a database on a PostgreSQL server names where it is, never a password (that comes
+// from libpq's password file, a service file or the environment):
+//
+//     [ALIAS Club]
+//     TYPE=POSTGRESQL
+//     DEFAULT DRIVER=POSTGRESQL
+//     HOST=atlas.example.org
+//     PORT=5432
+//     DATABASE NAME=atlas
+//     USER NAME=ann
+//
 // The file belongs to other programs too, so every line this class does not change is written
 // back byte for byte: text that is not UTF-8, other line ends, comments, sections of other
 // tools, an empty header "[]", lines nobody understands. Each line is kept as its own bytes,
@@ -32,6 +43,9 @@ public:
     // Gives the alias these values. A section that holds them already stays as it is; one that
     // holds others is replaced in its place by a fresh section; a new alias is appended.
     void setStandardAlias(const QString &name, const QString &path, const QString &driver);
+    // The same for a server alias; empty values are left out.
+    void setServerAlias(const QString &name, const QString &host, const QString &port,
+                        const QString &database, const QString &user);
     bool removeAlias(const QString &name);
 
 private:
@@ -42,7 +56,10 @@ private:
     };
     static QString aliasName(const Section &section);
     int aliasSection(const QString &name) const;
-    Section standardSection(const QString &name, const QString &path, const QString &driver) const;
+    using Entries = QList<QPair<QString, QString>>;
+    Section newSection(const QString &name, const Entries &entries) const;
+    // `absent`: keys the alias must not hold for its section to stay as it is.
+    void setAlias(const QString &name, const Entries &entries, const QStringList &absent = {});
 
     QByteArray m_bom;            // a byte-order mark the file began with
     QByteArray m_lineEnd = "\n"; // what new lines end with: the file's first line end

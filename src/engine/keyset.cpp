@@ -73,14 +73,14 @@ int compareValues(const SqlValue &a, const SqlValue &b, const QString &collation
 
 } // namespace
 
-Keyset::Keyset(Connection &connection, const TableSchema &schema,
-               const std::optional<IndexInfo> &index, const QString &selectList, int keyPosition)
-    : m_connection(connection)
-    , m_index(index)
+SqliteKeyset::SqliteKeyset(Connection &connection, const TableSchema &schema,
+                           const std::optional<IndexInfo> &index, const QString &selectList,
+                           int keyPosition)
+    : Keyset(index, keyPosition)
+    , m_connection(connection)
     , m_select(QStringLiteral("SELECT %1 FROM %2 ").arg(selectList, sqlIdentifier(schema.table())))
     , m_count(QStringLiteral("SELECT count(*) FROM %1 ").arg(sqlIdentifier(schema.table())))
-    , m_rowid(schema.rowidExpression())
-    , m_keyPosition(keyPosition) {
+    , m_rowid(schema.rowidExpression()) {
     if (!index)
         return;
     m_order = sqlIdentifier(index->column);
@@ -102,7 +102,8 @@ Position Keyset::positionOf(const Row &row) const {
     return position;
 }
 
-std::optional<Row> Keyset::fetch(const QString &clauses, const QVector<SqlValue> &parameters) {
+std::optional<Row> SqliteKeyset::fetch(const QString &clauses,
+                                       const QVector<SqlValue> &parameters) {
     Statement &statement = m_connection.cached(m_select + clauses);
     Statement::Use use(statement);
     for (int i = 0; i < parameters.size(); ++i)
@@ -136,16 +137,20 @@ std::optional<Row> Keyset::checkedStep(std::optional<Row> row, const Position &f
                           .arg(forward ? QStringLiteral("forward") : QStringLiteral("back"))
                           .arg(from.rowid)
                           .arg(to.rowid)
-                          .arg(m_connection.location()));
+                          .arg(location()));
 }
 
-std::optional<Row> Keyset::first() {
+QString SqliteKeyset::location() const {
+    return m_connection.location();
+}
+
+std::optional<Row> SqliteKeyset::first() {
     if (!hasIndex())
         return fetch(QStringLiteral("ORDER BY %1 LIMIT 1").arg(m_rowid));
     return fetch(QStringLiteral("ORDER BY %1, %2 LIMIT 1").arg(m_order, m_rowid));
 }
 
-std::optional<Row> Keyset::last() {
+std::optional<Row> SqliteKeyset::last() {
     if (!hasIndex())
         return fetch(QStringLiteral("ORDER BY %1 DESC LIMIT 1").arg(m_rowid));
     return fetch(QStringLiteral("ORDER BY %1 DESC, %2 DESC LIMIT 1").arg(m_order, m_rowid));
@@ -155,7 +160,7 @@ std::optional<Row> Keyset::next(const Position &from) {
     return checkedStep(nextRow(from), from, true);
 }
 
-std::optional<Row> Keyset::nextRow(const Position &from) {
+std::optional<Row> SqliteKeyset::nextRow(const Position &from) {
     const SqlValue rowid = SqlValue::fromInteger(from.rowid);
     if (!hasIndex())
         return fetch(QStringLiteral("WHERE %1 > ?1 ORDER BY %1 LIMIT 1").arg(m_rowid), {rowid});
@@ -181,7 +186,7 @@ std::optional<Row> Keyset::prior(const Position &from) {
     return checkedStep(priorRow(from), from, false);
 }
 
-std::optional<Row> Keyset::priorRow(const Position &from) {
+std::optional<Row> SqliteKeyset::priorRow(const Position &from) {
     const SqlValue rowid = SqlValue::fromInteger(from.rowid);
     if (!hasIndex())
         return fetch(QStringLiteral("WHERE %1 < ?1 ORDER BY %1 DESC LIMIT 1").arg(m_rowid),
@@ -201,7 +206,7 @@ std::optional<Row> Keyset::priorRow(const Position &from) {
     return fetch(QStringLiteral("WHERE %1 IS NULL ORDER BY %2 DESC LIMIT 1").arg(m_order, m_rowid));
 }
 
-std::optional<Row> Keyset::find(const SqlValue &key) {
+std::optional<Row> SqliteKeyset::find(const SqlValue &key) {
     if (!hasIndex()) {
         if (key.type != SqlValue::Type::Integer)
             return std::nullopt;
@@ -216,11 +221,11 @@ std::optional<Row> Keyset::find(const SqlValue &key) {
     return fetch(QStringLiteral("WHERE %1 = ?1 ORDER BY %2 LIMIT 1").arg(m_order, m_rowid), {key});
 }
 
-std::optional<Row> Keyset::byRowid(qint64 rowid) {
+std::optional<Row> SqliteKeyset::byRowid(qint64 rowid) {
     return fetch(QStringLiteral("WHERE %1 = ?1").arg(m_rowid), {SqlValue::fromInteger(rowid)});
 }
 
-qint64 Keyset::count(const QString &clauses, const QVector<SqlValue> &parameters) {
+qint64 SqliteKeyset::count(const QString &clauses, const QVector<SqlValue> &parameters) {
     Statement &statement = m_connection.cached(m_count + clauses);
     Statement::Use use(statement);
     for (int i = 0; i < parameters.size(); ++i)
@@ -228,11 +233,11 @@ qint64 Keyset::count(const QString &clauses, const QVector<SqlValue> &parameters
     return statement.step() ? statement.int64(0) : 0;
 }
 
-qint64 Keyset::rowCount() {
+qint64 SqliteKeyset::rowCount() {
     return count(QString());
 }
 
-qint64 Keyset::rowsBefore(const Position &from) {
+qint64 SqliteKeyset::rowsBefore(const Position &from) {
     const SqlValue rowid = SqlValue::fromInteger(from.rowid);
     if (!hasIndex())
         return count(QStringLiteral("WHERE %1 < ?1").arg(m_rowid), {rowid});

@@ -25,49 +25,80 @@ struct Position {
 // one row after (or before) the current key and record number, so a step costs one index
 // search however large the table, and no result set is held between steps. The order is the
 // record number alone, or the index column (in the index's collation) then the record number,
-// NULL keys first and then empty texts.
+// NULL keys first and then empty texts. Each store (a table file, a server table) asks its own
+// queries; what a step must find is checked here, the same for both.
 class Keyset {
 public:
-    // `selectList` begins with the record number; `keyPosition` is where the index column
-    // appears in it (ignored without an index).
-    Keyset(Connection &connection, const TableSchema &schema, const std::optional<IndexInfo> &index,
-           const QString &selectList, int keyPosition);
+    virtual ~Keyset() = default;
 
     bool hasIndex() const { return m_index.has_value(); }
     const std::optional<IndexInfo> &index() const { return m_index; }
     Position positionOf(const Row &row) const;
 
-    std::optional<Row> first();
-    std::optional<Row> last();
+    virtual std::optional<Row> first() = 0;
+    virtual std::optional<Row> last() = 0;
     std::optional<Row> next(const Position &from);
     std::optional<Row> prior(const Position &from);
     // The first row in index order whose key equals `key` (a NULL key finds NULL, then empty).
-    std::optional<Row> find(const SqlValue &key);
-    std::optional<Row> byRowid(qint64 rowid);
+    virtual std::optional<Row> find(const SqlValue &key) = 0;
+    virtual std::optional<Row> byRowid(qint64 rowid) = 0;
     // How many rows stand before `from` in the cursor's order, and how many there are: where
-    // a record stands for a reader ("record 12 of 340"). Each is one counting query.
-    qint64 rowsBefore(const Position &from);
-    qint64 rowCount();
+    // a record stands for a reader ("record 12 of 340").
+    virtual qint64 rowsBefore(const Position &from) = 0;
+    virtual qint64 rowCount() = 0;
+
+protected:
+    // Rows begin with the record number; `keyPosition` is where the index column appears in
+    // them (ignored without an index).
+    Keyset(const std::optional<IndexInfo> &index, int keyPosition)
+        : m_index(index)
+        , m_keyPosition(keyPosition) {}
+    virtual std::optional<Row> nextRow(const Position &from) = 0;
+    virtual std::optional<Row> priorRow(const Position &from) = 0;
+    // Where the rows are read, as errors name it.
+    virtual QString location() const = 0;
 
 private:
-    std::optional<Row> fetch(const QString &clauses, const QVector<SqlValue> &parameters = {});
-    qint64 count(const QString &clauses, const QVector<SqlValue> &parameters = {});
-    std::optional<Row> nextRow(const Position &from);
-    std::optional<Row> priorRow(const Position &from);
     // <0, 0, >0 as `a` stands before, at or after `b` in the cursor's order.
     int compare(const Position &a, const Position &b) const;
     // `row` unchanged when it lies on the side of `from` that `forward` asks for.
     std::optional<Row> checkedStep(std::optional<Row> row, const Position &from,
                                    bool forward) const;
 
-    Connection &m_connection;
     std::optional<IndexInfo> m_index;
+    int m_keyPosition = -1;
+};
+
+// The keyset of a table file.
+class SqliteKeyset : public Keyset {
+public:
+    // `selectList` begins with the record number.
+    SqliteKeyset(Connection &connection, const TableSchema &schema,
+                 const std::optional<IndexInfo> &index, const QString &selectList, int keyPosition);
+
+    std::optional<Row> first() override;
+    std::optional<Row> last() override;
+    std::optional<Row> find(const SqlValue &key) override;
+    std::optional<Row> byRowid(qint64 rowid) override;
+    // Each is one counting query.
+    qint64 rowsBefore(const Position &from) override;
+    qint64 rowCount() override;
+
+protected:
+    std::optional<Row> nextRow(const Position &from) override;
+    std::optional<Row> priorRow(const Position &from) override;
+    QString location() const override;
+
+private:
+    std::optional<Row> fetch(const QString &clauses, const QVector<SqlValue> &parameters = {});
+    qint64 count(const QString &clauses, const QVector<SqlValue> &parameters = {});
+
+    Connection &m_connection;
     QString m_select;  // "SELECT ... FROM table "
     QString m_count;   // "SELECT count(*) FROM table "
     QString m_rowid;   // record number expression
     QString m_order;   // index column with its collation; empty in primary order
     QString m_nonNull; // condition selecting every non-NULL key with an index search
-    int m_keyPosition = -1;
 };
 
 } // namespace florasta::engine

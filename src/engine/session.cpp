@@ -3,11 +3,16 @@
 #include "connection.h"
 #include "engineerror.h"
 #include "platform/registry.h"
+#include "server/pgconnection.h"
+
+#include <libpq-fe.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace florasta::engine {
 
@@ -15,6 +20,21 @@ namespace {
 
 const QString engineKey = QStringLiteral("SOFTWARE\\Borland\\Database Engine");
 const QString configValue = QStringLiteral("CONFIGFILE01");
+const QString serverDriver = QStringLiteral("POSTGRESQL");
+
+// A value as libpq's key=value syntax takes it: quoted when empty or holding a space, a quote
+// or a backslash, which are then escaped.
+QString connInfoValue(const QString &value) {
+    const bool plain = !value.isEmpty() && std::none_of(value.begin(), value.end(), [](QChar c) {
+        return c.isSpace() || c == QLatin1Char('\'') || c == QLatin1Char('\\');
+    });
+    if (plain)
+        return value;
+    QString quoted = value;
+    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    quoted.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
 
 } // namespace
 
@@ -98,22 +118,30 @@ bool Session::isAlias(const QString &name) const {
     return sessionAlias(name) || m_config.hasAlias(name);
 }
 
-QString Session::aliasPath(const QString &name) const {
+QString Session::aliasValue(const QString &name, const QString &key) const {
     const std::lock_guard lock(m_mutex);
     if (!isAlias(name))
         throw EngineError(QStringLiteral("Unknown alias: %1").arg(name));
-    if (const Alias *alias = sessionAlias(name))
-        return alias->path;
-    return m_config.aliasValue(name, QStringLiteral("PATH"));
+    if (const Alias *alias = sessionAlias(name)) {
+        const QHash<QString, QString> values{
+            {QStringLiteral("PATH"), alias->path},
+            {QStringLiteral("DEFAULT DRIVER"), alias->driver},
+            {QStringLiteral("TYPE"), alias->server ? serverDriver : QStringLiteral("STANDARD")},
+            {QStringLiteral("HOST"), alias->host},
+            {QStringLiteral("PORT"), alias->port},
+            {QStringLiteral("DATABASE NAME"), alias->database},
+            {QStringLiteral("USER NAME"), alias->user}};
+        return values.value(key);
+    }
+    return m_config.aliasValue(name, key);
+}
+
+QString Session::aliasPath(const QString &name) const {
+    return aliasValue(name, QStringLiteral("PATH"));
 }
 
 QString Session::aliasDriver(const QString &name) const {
-    const std::lock_guard lock(m_mutex);
-    if (!isAlias(name))
-        throw EngineError(QStringLiteral("Unknown alias: %1").arg(name));
-    if (const Alias *alias = sessionAlias(name))
-        return alias->driver;
-    return m_config.aliasValue(name, QStringLiteral("DEFAULT DRIVER"));
+    return aliasValue(name, QStringLiteral("DEFAULT DRIVER"));
 }
 
 void Session::deleteAlias(const QString &name) {
@@ -123,7 +151,7 @@ void Session::deleteAlias(const QString &name) {
     m_sessionAliases.removeIf(
         [&](const Alias &alias) { return alias.name.compare(name, Qt::CaseInsensitive) == 0; });
     if (m_config.removeAlias(name))
-        m_pending.append(PendingChange{false, Alias{name, {}, {}}});
+        m_pending.append(PendingChange{false, Alias{name, {}, {}, false, {}, {}, {}, {}}});
 }
 
 void Session::addStandardAlias(const QString &name, const QString &path, const QString &driver) {
@@ -132,9 +160,27 @@ void Session::addStandardAlias(const QString &name, const QString &path, const Q
         throw EngineError(QStringLiteral("An alias needs a name"));
     if (isAlias(name))
         throw EngineError(QStringLiteral("Duplicate alias name: %1").arg(name));
-    const Alias alias{name, path, driver};
+    const Alias alias{name, path, driver, false, {}, {}, {}, {}};
     if (m_mode & Persistent) {
         m_config.setStandardAlias(name, path, driver);
+        m_pending.append(PendingChange{true, alias});
+    } else {
+        m_sessionAliases.append(alias);
+    }
+}
+
+void Session::addServerAlias(const QString &name, const QString &host, const QString &port,
+                             const QString &database, const QString &user) {
+    const std::lock_guard lock(m_mutex);
+    if (name.trimmed().isEmpty())
+        throw EngineError(QStringLiteral("An alias needs a name"));
+    if (database.trimmed().isEmpty())
+        throw EngineError(QStringLiteral("Server alias %1 needs a database name").arg(name));
+    if (isAlias(name))
+        throw EngineError(QStringLiteral("Duplicate alias name: %1").arg(name));
+    Alias alias{name, {}, serverDriver, true, host, port, database, user};
+    if (m_mode & Persistent) {
+        m_config.setServerAlias(name, host, port, database, user);
         m_pending.append(PendingChange{true, alias});
     } else {
         m_sessionAliases.append(alias);
@@ -168,7 +214,10 @@ void Session::saveConfigFile() {
         last.append(change);
     }
     for (const PendingChange &change : std::as_const(last)) {
-        if (change.add)
+        if (change.add && change.alias.server)
+            current.setServerAlias(change.alias.name, change.alias.host, change.alias.port,
+                                   change.alias.database, change.alias.user);
+        else if (change.add)
             current.setStandardAlias(change.alias.name, change.alias.path, change.alias.driver);
         else
             current.removeAlias(change.alias.name);
@@ -196,6 +245,10 @@ QString Session::databaseDirectory(const QString &databaseName) const {
     const std::lock_guard lock(m_mutex);
     if (databaseName.isEmpty())
         throw EngineError(QStringLiteral("No database name is set"));
+    if (isServerDatabase(databaseName))
+        throw EngineError(
+            QStringLiteral("Database %1 is on a server and has no directory")
+                .arg(pg::isServerUri(databaseName) ? QStringLiteral("address") : databaseName));
     if (isAlias(databaseName))
         return QDir::cleanPath(aliasPath(databaseName));
     const QFileInfo info(databaseName);
@@ -203,6 +256,51 @@ QString Session::databaseDirectory(const QString &databaseName) const {
         return QDir::cleanPath(databaseName);
     throw EngineError(QStringLiteral("Unknown database: %1 is neither an alias nor a directory")
                           .arg(databaseName));
+}
+
+bool Session::isServerDatabase(const QString &databaseName) const {
+    const std::lock_guard lock(m_mutex);
+    if (pg::isServerUri(databaseName))
+        return true;
+    if (!isAlias(databaseName))
+        return false;
+    return aliasValue(databaseName, QStringLiteral("TYPE"))
+                   .compare(serverDriver, Qt::CaseInsensitive) == 0 ||
+           aliasDriver(databaseName).compare(serverDriver, Qt::CaseInsensitive) == 0;
+}
+
+QString Session::serverConnInfo(const QString &databaseName) const {
+    const std::lock_guard lock(m_mutex);
+    if (pg::isServerUri(databaseName))
+        return databaseName;
+    if (!isServerDatabase(databaseName))
+        throw EngineError(QStringLiteral("Database %1 is not on a server").arg(databaseName));
+    const QString database = aliasValue(databaseName, QStringLiteral("DATABASE NAME"));
+    if (pg::isServerUri(database))
+        return database;
+    QStringList pairs;
+    const QList<QPair<QString, QString>> keys{
+        {QStringLiteral("host"), QStringLiteral("HOST")},
+        {QStringLiteral("port"), QStringLiteral("PORT")},
+        {QStringLiteral("dbname"), QStringLiteral("DATABASE NAME")},
+        {QStringLiteral("user"), QStringLiteral("USER NAME")}};
+    for (const auto &[libpqKey, aliasKey] : keys) {
+        const QString value = aliasValue(databaseName, aliasKey);
+        if (!value.isEmpty())
+            pairs.append(libpqKey + QLatin1Char('=') + connInfoValue(value));
+    }
+    return pairs.join(QLatin1Char(' '));
+}
+
+std::shared_ptr<pg::PgConnection> Session::serverConnection(const QString &databaseName) {
+    const std::lock_guard lock(m_mutex);
+    const QString connInfo = serverConnInfo(databaseName);
+    auto it = m_serverConnections.find(connInfo);
+    if (it != m_serverConnections.end() && PQstatus((*it)->handle()) != CONNECTION_BAD)
+        return *it;
+    std::shared_ptr<pg::PgConnection> connection = pg::PgConnection::open(connInfo);
+    m_serverConnections.insert(connInfo, connection);
+    return connection;
 }
 
 std::shared_ptr<Connection> Session::connection(const QString &tableFile) {
@@ -222,6 +320,12 @@ void Session::dropConnections() {
     for (auto it = m_connections.begin(); it != m_connections.end();) {
         if (it->use_count() == 1)
             it = m_connections.erase(it);
+        else
+            ++it;
+    }
+    for (auto it = m_serverConnections.begin(); it != m_serverConnections.end();) {
+        if (it->use_count() == 1)
+            it = m_serverConnections.erase(it);
         else
             ++it;
     }

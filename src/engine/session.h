@@ -14,6 +14,9 @@
 namespace florasta::engine {
 
 class Connection;
+namespace pg {
+class PgConnection;
+}
 
 // The engine session: the aliases of the engine configuration file and the connections the
 // tables share. One default session serves the program; tests construct their own. Every member
@@ -50,19 +53,37 @@ public:
     // an unreadable file raises EngineError naming it.
     QStringList aliasNames() const;
     bool isAlias(const QString &name) const;
-    QString aliasPath(const QString &name) const;   // raises when absent
+    // The directory of a file alias; empty for a server alias, which has none. Raises when
+    // absent.
+    QString aliasPath(const QString &name) const;
     QString aliasDriver(const QString &name) const; // raises when absent
     void deleteAlias(const QString &name);          // raises when absent
     // Raises when an alias of that name exists.
     void addStandardAlias(const QString &name, const QString &path,
                           const QString &driver = QStringLiteral("PARADOX"));
+    // An alias of a database on a PostgreSQL server; an empty host, port or user leaves them to
+    // libpq's defaults. No password is kept: libpq reads it from its password file, a service
+    // file or PGPASSWORD. Raises when an alias of that name exists.
+    void addServerAlias(const QString &name, const QString &host, const QString &port,
+                        const QString &database, const QString &user);
     // Writes the persistent aliases, merged into the file as it is now on disk, atomically.
     // Raises EngineError naming the file when it cannot be written.
     void saveConfigFile();
 
     // The directory of a database: an alias's path, or the name itself when it is a directory
-    // path (with or without a trailing separator). Raises EngineError otherwise.
+    // path (with or without a trailing separator). Raises EngineError otherwise, and for a
+    // database on a server.
     QString databaseDirectory(const QString &databaseName) const;
+
+    // A database on a server: a server alias, or a server address (postgresql://...).
+    bool isServerDatabase(const QString &databaseName) const;
+    // What libpq connects with: a server address as it is, or the alias's values as libpq
+    // key=value pairs. Raises EngineError for a database not on a server.
+    QString serverConnInfo(const QString &databaseName) const;
+    // The shared connection to a server database, opened on first use and kept while the
+    // session lives, like the file connections; one that broke (the server restarted, the
+    // network went away) is opened anew on the next call.
+    std::shared_ptr<pg::PgConnection> serverConnection(const QString &databaseName);
 
     // The shared connection to a table file, opened on first use and kept while the session
     // lives, so tables on the same file share one connection and see each other's posts.
@@ -74,7 +95,10 @@ public:
 private:
     struct Alias {
         QString name, path, driver;
+        bool server = false;
+        QString host, port, database, user;
     };
+    QString aliasValue(const QString &name, const QString &key) const;
     struct PendingChange {
         bool add;
         Alias alias;
@@ -90,6 +114,7 @@ private:
     QVector<PendingChange> m_pending; // persistent changes not yet saved
     QVector<Alias> m_sessionAliases;  // aliases added without the persistent mode
     QHash<QString, std::shared_ptr<Connection>> m_connections;
+    QHash<QString, std::shared_ptr<pg::PgConnection>> m_serverConnections; // by conninfo
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Session::ConfigModes)

@@ -1,32 +1,15 @@
 #include "table.h"
 
-#include "connection.h"
 #include "databasefile.h"
 #include "datalink.h"
 #include "engineerror.h"
-#include "statement.h"
+#include "server/servertablestore.h"
+#include "sqlitetablestore.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
 
 namespace florasta::engine {
-
-namespace {
-
-// The columns any index of `table` covers.
-QStringList indexedColumns(Connection &connection, const QString &table) {
-    Statement statement(
-        connection, QStringLiteral("SELECT DISTINCT info.name FROM pragma_index_list(?1) AS list, "
-                                   "pragma_index_info(list.name) AS info "
-                                   "WHERE info.name IS NOT NULL"));
-    statement.bind(1, SqlValue::fromText(table.toUtf8()));
-    QStringList columns;
-    while (statement.step())
-        columns.append(QString::fromUtf8(statement.value(0).bytes));
-    return columns;
-}
-
-} // namespace
 
 Table::Table(Session &session, QObject *parent)
     : QObject(parent)
@@ -68,55 +51,46 @@ void Table::checkActive() const {
 }
 
 std::unique_ptr<Keyset> Table::makeKeyset(const QString &indexName) const {
-    std::optional<IndexInfo> index;
-    int keyPosition = -1;
-    if (!indexName.isEmpty()) {
-        index = m_schema->index(*m_connection, indexName);
-        keyPosition = m_rowPosition.at(m_schema->columnIndex(index->column));
-        if (keyPosition < 0)
-            throw failure(QStringLiteral("Index %1 is on a graphic column").arg(index->name));
+    return m_store->keyset(indexName);
+}
+
+bool Table::isOnServer() const {
+    return m_session.isServerDatabase(m_databaseName);
+}
+
+std::unique_ptr<TableStore> Table::openStore() {
+    if (isOnServer()) {
+        if (m_tableName.isEmpty())
+            throw EngineError(QStringLiteral("No table name is set"));
+        auto store = std::make_unique<pg::ServerTableStore>(
+            m_session.serverConnection(m_databaseName), QFileInfo(m_tableName).completeBaseName());
+        m_filePath = store->location();
+        return store;
     }
-    return std::make_unique<Keyset>(*m_connection, *m_schema, index, m_selectList, keyPosition);
+    const QString filePath = tableFilePath();
+    checkTableFile(filePath);
+    m_filePath = filePath;
+    return std::make_unique<SqliteTableStore>(m_session.connection(filePath),
+                                              QFileInfo(filePath).completeBaseName());
 }
 
 void Table::open() {
     if (isActive())
         return;
-    const QString filePath = tableFilePath();
-    checkTableFile(filePath);
-    // A table that fails to open is left as closed as it was, holding nothing of the file.
+    // A table that fails to open is left as closed as it was, holding nothing of the store.
     auto leftClosed = qScopeGuard([this] {
         m_state = State::Inactive;
         m_keyset.reset();
         m_fields.clear();
-        m_schema.reset();
-        m_connection.reset();
+        m_store.reset();
         m_current.reset();
     });
-    m_filePath = filePath;
-    m_connection = m_session.connection(filePath);
-    m_schema = TableSchema::read(*m_connection, QFileInfo(filePath).completeBaseName());
-    // Navigation reads every column but the pictures, which wait until a control asks.
-    // Neither does it read a column stored after a picture, unless an index needs it:
-    // SQLite reaches such a column only by walking the picture's overflow pages, which
-    // would make a step onto a record with large pictures cost as much as reading them.
-    const QStringList indexed = indexedColumns(*m_connection, m_schema->table());
-    QStringList select{m_schema->rowidExpression()};
-    m_rowPosition.clear();
+    m_store = openStore();
+    m_rowPosition = m_store->rowPositions();
     m_fields.clear();
-    const QVector<ColumnInfo> &columns = m_schema->columns();
-    bool afterGraphic = false;
-    for (int i = 0; i < columns.size(); ++i) {
-        const bool graphic = columns[i].kind == FieldKind::Graphic;
-        afterGraphic = afterGraphic || graphic;
-        const bool onDemand =
-            graphic || (afterGraphic && !indexed.contains(columns[i].name, Qt::CaseInsensitive));
-        m_rowPosition.append(onDemand ? -1 : int(select.size()));
-        if (!onDemand)
-            select.append(sqlIdentifier(columns[i].name));
+    const QVector<ColumnInfo> &columns = m_store->schema().columns();
+    for (int i = 0; i < columns.size(); ++i)
         m_fields.push_back(std::unique_ptr<Field>(new Field(this, i, columns[i])));
-    }
-    m_selectList = select.join(QStringLiteral(", "));
     m_keyset = makeKeyset(m_indexName);
     m_state = State::Browse;
     m_modified = false;
@@ -140,8 +114,7 @@ void Table::close() {
     m_keyset.reset();
     m_fields.clear();
     m_buffer.clear();
-    m_schema.reset();
-    m_connection.reset();
+    m_store.reset();
 }
 
 Field *Table::findField(const QString &name) const {
@@ -195,13 +168,7 @@ void Table::setCurrent(const std::optional<Row> &row) {
 const SqlValue &Table::recordValue(int column) {
     checkActive();
     if (!m_loaded[column]) {
-        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1")
-                                .arg(sqlIdentifier(m_schema->columns()[column].name),
-                                     sqlIdentifier(m_schema->table()), m_schema->rowidExpression());
-        Statement &statement = m_connection->cached(sql);
-        Statement::Use use(statement);
-        statement.bindInt64(1, m_current->at(0).integer);
-        m_buffer[column] = statement.step() ? statement.value(0) : SqlValue();
+        m_buffer[column] = m_store->readColumn(m_current->at(0).integer, column);
         m_loaded[column] = true;
     }
     return m_buffer[column];

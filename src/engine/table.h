@@ -4,6 +4,7 @@
 #include "keyset.h"
 #include "session.h"
 #include "tableschema.h"
+#include "tablestore.h"
 
 #include <QHash>
 #include <QList>
@@ -17,7 +18,6 @@
 
 namespace florasta::engine {
 
-class Connection;
 class DataLink;
 
 // A cursor over one table file of a database: the current record in the order of the current
@@ -25,7 +25,9 @@ class DataLink;
 //
 // Database name: an alias of the session or a directory path (with or without a trailing
 // separator). Table name: "Floratab.db", or "Floratab" for the same file; the file holds the
-// SQLite table named after the file.
+// SQLite table named after the file. A server alias or a server address as the database name
+// opens the table of that name ("Floratab") on the server instead, through the session's
+// connection to it.
 //
 // States: Inactive (closed), Browse, Edit, Insert. Every operation but open, close, emptyTable
 // and the name setters raises EngineError while the table is closed. Leaving a record (a move,
@@ -45,8 +47,11 @@ public:
     const QString &databaseName() const { return m_databaseName; }
     void setTableName(const QString &name);
     const QString &tableName() const { return m_tableName; }
-    // The table file the names lead to now; raises EngineError for an unknown database.
+    // The table file the names lead to now; raises EngineError for an unknown database or one
+    // on a server.
     QString tableFilePath() const;
+    // Whether the database name leads to a server.
+    bool isOnServer() const;
 
     // "" follows the record number; else the name of a one-column index of the table, letter
     // case ignored. On an open table the current record stays current; an unknown name raises
@@ -90,9 +95,16 @@ public:
     void insert();
     void append() { insert(); }
     // Stores the record inside a transaction; on failure raises EngineError and the record
-    // stays in its edit state. No effect while browsing.
-    void post();
+    // stays in its edit state. No effect while browsing. When another user changed the record
+    // since it was read (on a server), raises RecordChangedError unless `mode` overwrites their
+    // version; when they deleted it, raises RecordDeletedError in either mode.
+    void post(PostMode mode = PostMode::CheckVersion);
     void cancel();
+    // Discards an edit and shows the record as stored now (the other user's version after a
+    // conflict); when it is gone, moves on as refresh does.
+    void cancelAndReload();
+    // Deletes the current record whatever another user did to it meanwhile: one who changed
+    // it loses the change, and one already gone is no error.
     void deleteRecord();
     void refresh();
     bool isModified() const { return m_modified; }
@@ -129,20 +141,15 @@ public:
     void removeLink(DataLink *link);
 
 private:
-    struct PendingThumbnail {
-        QString column;
-        QByteArray stored;
-        QByteArray jpeg;
-    };
     std::vector<PendingThumbnail> pendingThumbnails() const;
-    void storeThumbnails(qint64 rowid, const std::vector<PendingThumbnail> &pending);
+    std::unique_ptr<TableStore> openStore();
     void checkActive() const;
     EngineError failure(const QString &what) const;
     std::unique_ptr<Keyset> makeKeyset(const QString &indexName) const;
     void setCurrent(const std::optional<Row> &row);
     void clearBuffer();
-    void writeRecord();
-    void executeDelete(Connection &connection, const QString &sql, qint64 rowid = -1);
+    void writeRecord(PostMode mode = PostMode::CheckVersion);
+    EngineError deleteFailure(const EngineError &error) const;
     void setState(State state);
     void notifyActive();
     void notifyRecord(Field *field = nullptr);
@@ -157,13 +164,11 @@ private:
     bool m_eof = true;
     bool m_modified = false;
 
-    QString m_filePath;
-    std::shared_ptr<Connection> m_connection;
-    std::optional<TableSchema> m_schema;
+    QString m_filePath; // or the server's location
+    std::unique_ptr<TableStore> m_store;
     std::unique_ptr<Keyset> m_keyset;
     std::vector<std::unique_ptr<Field>> m_fields;
-    QString m_selectList;
-    QVector<int> m_rowPosition; // per column: position in a keyset row, -1 for graphic columns
+    QVector<int> m_rowPosition; // per column: position in a keyset row, -1 when read on demand
 
     std::optional<Row> m_current;      // the record as stored
     std::optional<Row> m_beforeInsert; // current record when the insert began
@@ -173,12 +178,12 @@ private:
     QHash<int, QByteArray> m_thumbnailsMade; // per picture column set with its thumbnail
 
     // The counted place of the current record and the record count, -1 when not known, valid
-    // while the file's data version is `m_placeVersion`.
+    // while the store's data version is `m_placeVersion`.
     void forgetPlaceIfFileChanged();
     void stepKnownPlace(const std::optional<qint64> &index);
     qint64 m_knownIndex = -1;
     qint64 m_knownCount = -1;
-    quint32 m_placeVersion = 0;
+    quint64 m_placeVersion = 0;
 
     QList<DataLink *> m_links;
 };

@@ -1,28 +1,10 @@
 // The moves and edits of a table cursor; table.cpp opens, closes and holds the record.
-#include "connection.h"
-#include "databasefile.h"
 #include "engineerror.h"
-#include "statement.h"
 #include "table.h"
-#include "thumbnails.h"
 
 #include <QFileInfo>
 
 namespace florasta::engine {
-
-namespace {
-
-// After emptying: the file shrinks to what it holds. The records are gone whatever happens
-// here; a file that cannot shrink now (another program reading it) keeps its free pages until
-// the next emptying.
-void giveBackFreeRoom(Connection &connection) {
-    try {
-        connection.exec(QStringLiteral("VACUUM"));
-    } catch (const EngineError &) {
-    }
-}
-
-} // namespace
 
 void Table::checkBrowseMode() {
     checkActive();
@@ -84,7 +66,7 @@ void Table::prior() {
 }
 
 void Table::forgetPlaceIfFileChanged() {
-    const quint32 version = m_connection->dataVersion();
+    const quint64 version = m_store->dataVersion();
     if (version == m_placeVersion)
         return;
     m_placeVersion = version;
@@ -127,7 +109,9 @@ void Table::edit() {
     // Edit what is stored now, not what was read when the cursor arrived.
     const auto row = m_keyset->byRowid(m_current->at(0).integer);
     if (!row)
-        throw failure(QStringLiteral("Record %1 no longer exists").arg(m_current->at(0).integer));
+        throw RecordDeletedError(
+            failure(QStringLiteral("Record %1 no longer exists").arg(m_current->at(0).integer))
+                .message());
     const bool changed = *row != *m_current;
     setCurrent(row);
     setState(State::Edit);
@@ -144,66 +128,40 @@ void Table::insert() {
     notifyRecord();
 }
 
-void Table::post() {
+void Table::post(PostMode mode) {
     checkActive();
     if (!isEditing())
         return;
     updateRecord();
-    writeRecord();
+    writeRecord(mode);
 }
 
-void Table::writeRecord() {
-    const QString table = sqlIdentifier(m_schema->table());
-    QStringList columns;
+void Table::writeRecord(PostMode mode) {
+    QVector<int> columns;
     QVector<SqlValue> values;
     for (int i = 0; i < m_buffer.size(); ++i) {
         if (m_changed[i]) {
-            columns.append(sqlIdentifier(m_fields[i]->name()));
+            columns.append(i);
             values.append(m_buffer[i]);
         }
     }
     qint64 rowid = m_current ? m_current->at(0).integer : -1;
     const std::vector<PendingThumbnail> thumbnails = pendingThumbnails();
+    const QString table = m_store->schema().table();
     try {
-        Connection::Transaction transaction(*m_connection);
-        if (m_state == State::Insert) {
-            QString sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
-            if (!columns.isEmpty()) {
-                QStringList marks;
-                for (int i = 1; i <= columns.size(); ++i)
-                    marks.append(QStringLiteral("?%1").arg(i));
-                sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(table, columns.join(QStringLiteral(", ")),
-                               marks.join(QStringLiteral(", ")));
-            }
-            Statement &insert = m_connection->cached(sql);
-            Statement::Use use(insert);
-            for (int i = 0; i < values.size(); ++i)
-                insert.bind(i + 1, values[i]);
-            insert.step();
-            rowid = m_connection->lastInsertRowid();
-        } else if (!columns.isEmpty()) {
-            QStringList assignments;
-            for (int i = 0; i < columns.size(); ++i)
-                assignments.append(QStringLiteral("%1 = ?%2").arg(columns[i]).arg(i + 1));
-            const QString sql =
-                QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
-                    .arg(table, assignments.join(QStringLiteral(", ")), m_schema->rowidExpression())
-                    .arg(columns.size() + 1);
-            Statement &update = m_connection->cached(sql);
-            Statement::Use use(update);
-            for (int i = 0; i < values.size(); ++i)
-                update.bind(i + 1, values[i]);
-            update.bindInt64(int(values.size()) + 1, rowid);
-            update.step();
-            if (m_connection->changes() != 1)
-                throw EngineError(QStringLiteral("Record %1 no longer exists").arg(rowid));
-        }
-        storeThumbnails(rowid, thumbnails);
-        transaction.commit();
+        if (m_state == State::Insert)
+            rowid = m_store->insert(columns, values, thumbnails);
+        else
+            m_store->update(*m_current, columns, values, thumbnails, mode);
+    } catch (const RecordChangedError &error) {
+        throw RecordChangedError(
+            QStringLiteral("Cannot post the record to table %1: %2").arg(table, error.message()));
+    } catch (const RecordDeletedError &error) {
+        throw RecordDeletedError(
+            QStringLiteral("Cannot post the record to table %1: %2").arg(table, error.message()));
     } catch (const EngineError &error) {
-        throw EngineError(QStringLiteral("Cannot post the record to table %1: %2")
-                              .arg(m_schema->table(), error.message()));
+        throw EngineError(
+            QStringLiteral("Cannot post the record to table %1: %2").arg(table, error.message()));
     }
     m_beforeInsert.reset();
     setCurrent(m_keyset->byRowid(rowid));
@@ -225,24 +183,17 @@ void Table::cancel() {
     notifyRecord();
 }
 
-void Table::executeDelete(Connection &connection, const QString &sql, qint64 rowid) {
-    try {
-        Connection::Transaction transaction(connection);
-        Statement statement(connection, sql);
-        if (rowid >= 0)
-            statement.bindInt64(1, rowid);
-        statement.step();
-        // A record's thumbnails go with it.
-        Thumbnails thumbnails(connection);
-        if (rowid >= 0)
-            thumbnails.removeRecord(rowid);
-        else
-            thumbnails.removeAll();
-        transaction.commit();
-    } catch (const EngineError &error) {
-        throw EngineError(QStringLiteral("Cannot delete from table %1: %2")
-                              .arg(QFileInfo(m_tableName).completeBaseName(), error.message()));
-    }
+void Table::cancelAndReload() {
+    checkActive();
+    if (m_state == State::Browse)
+        return;
+    cancel();
+    refresh();
+}
+
+EngineError Table::deleteFailure(const EngineError &error) const {
+    return EngineError(QStringLiteral("Cannot delete from table %1: %2")
+                           .arg(QFileInfo(m_tableName).completeBaseName(), error.message()));
 }
 
 void Table::deleteRecord() {
@@ -254,10 +205,11 @@ void Table::deleteRecord() {
     if (!m_current)
         throw failure(QStringLiteral("Cannot delete from an empty table"));
     const Position position = m_keyset->positionOf(*m_current);
-    executeDelete(*m_connection,
-                  QStringLiteral("DELETE FROM %1 WHERE %2 = ?1")
-                      .arg(sqlIdentifier(m_schema->table()), m_schema->rowidExpression()),
-                  position.rowid);
+    try {
+        m_store->remove(position.rowid);
+    } catch (const EngineError &error) {
+        throw deleteFailure(error);
+    }
     auto row = m_keyset->next(position);
     m_bof = false;
     m_eof = !row;
@@ -304,7 +256,8 @@ void Table::setIndexName(const QString &name) {
 bool Table::findKey(const QString &key) {
     checkBrowseMode();
     SqlValue value;
-    const int column = m_keyset->hasIndex() ? m_schema->columnIndex(m_keyset->index()->column) : -1;
+    const int column =
+        m_keyset->hasIndex() ? m_store->schema().columnIndex(m_keyset->index()->column) : -1;
     const FieldKind kind = column >= 0 ? m_fields[column]->kind() : FieldKind::AutoIncrement;
     bool ok = true;
     switch (kind) {
@@ -339,21 +292,22 @@ bool Table::findKey(const QString &key) {
 void Table::emptyTable() {
     if (isActive()) {
         checkBrowseMode();
-        executeDelete(*m_connection,
-                      QStringLiteral("DELETE FROM %1").arg(sqlIdentifier(m_schema->table())));
-        giveBackFreeRoom(*m_connection);
+        try {
+            m_store->removeAll();
+        } catch (const EngineError &error) {
+            throw deleteFailure(error);
+        }
         setCurrent(std::nullopt);
         m_bof = m_eof = true;
         notifyRecord();
         return;
     }
-    const QString filePath = tableFilePath();
-    checkTableFile(filePath);
-    const std::shared_ptr<Connection> connection = m_session.connection(filePath);
-    const TableSchema schema =
-        TableSchema::read(*connection, QFileInfo(filePath).completeBaseName());
-    executeDelete(*connection, QStringLiteral("DELETE FROM %1").arg(sqlIdentifier(schema.table())));
-    giveBackFreeRoom(*connection);
+    const std::unique_ptr<TableStore> store = openStore();
+    try {
+        store->removeAll();
+    } catch (const EngineError &error) {
+        throw deleteFailure(error);
+    }
 }
 
 } // namespace florasta::engine

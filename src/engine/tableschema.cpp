@@ -69,6 +69,15 @@ TableSchema TableSchema::read(Connection &connection, const QString &table) {
     return schema;
 }
 
+TableSchema TableSchema::fromColumns(const QString &table, const QVector<ColumnInfo> &columns,
+                                     int rowidColumn) {
+    TableSchema schema;
+    schema.m_table = table;
+    schema.m_columns = columns;
+    schema.m_rowidColumn = rowidColumn;
+    return schema;
+}
+
 int TableSchema::columnIndex(const QString &name) const {
     for (int i = 0; i < m_columns.size(); ++i) {
         if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0)

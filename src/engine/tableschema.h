@@ -39,6 +39,9 @@ class TableSchema {
 public:
     // Reads the columns of `table`; raises EngineError "Table <table> not found in <file>".
     static TableSchema read(Connection &connection, const QString &table);
+    // A schema read elsewhere (a server's catalog); `rowidColumn` is the record number's column.
+    static TableSchema fromColumns(const QString &table, const QVector<ColumnInfo> &columns,
+                                   int rowidColumn);
 
     const QString &table() const { return m_table; }
     const QVector<ColumnInfo> &columns() const { return m_columns; }

@@ -3,6 +3,7 @@
 #include "data/pollenschema.h"
 #include "engine/engineerror.h"
 #include "engine/server/pgconnection.h"
+#include "engine/server/recordcounter.h"
 #include "servertypes.h"
 
 #include <optional>
@@ -102,6 +103,7 @@ void createServerLayout(PgConnection &connection) {
     for (const QString &statement : serverLayoutDdl())
         connection.exec(statement);
     createSearchObjects(connection);
+    engine::pg::createRecordCounter(connection);
     if (own)
         own->commit();
 }

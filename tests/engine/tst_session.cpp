@@ -35,6 +35,9 @@ private slots:
     void configFileFromRegistry();
     void databaseDirectory_data();
     void databaseDirectory();
+    void serverAliasIsSaved();
+    void serverConnInfo_data();
+    void serverConnInfo();
 
 private:
     QTemporaryDir m_dir;
@@ -243,6 +246,8 @@ void TstSession::databaseDirectory_data() {
     QTest::addRow("directory with separator") << dir + QLatin1Char('/') << dir;
     QTest::addRow("unknown name") << QStringLiteral("Nowhere") << QString();
     QTest::addRow("no name") << QString() << QString();
+    QTest::addRow("server alias") << QStringLiteral("Club") << QString();
+    QTest::addRow("server address") << QStringLiteral("postgresql://ann@/atlas") << QString();
 }
 
 void TstSession::databaseDirectory() {
@@ -250,10 +255,79 @@ void TstSession::databaseDirectory() {
     QFETCH(QString, directory);
     Session session(m_dir.filePath(QStringLiteral("dirs.cfg")));
     session.addStandardAlias(QStringLiteral("Atlas"), m_dir.path() + QLatin1Char('/'));
+    session.addServerAlias(QStringLiteral("Club"), QString(), QString(), QStringLiteral("atlas"),
+                           QString());
     if (directory.isEmpty())
         QVERIFY_THROWS_EXCEPTION(EngineError, session.databaseDirectory(name));
     else
         QCOMPARE(session.databaseDirectory(name), directory);
+}
+
+void TstSession::serverAliasIsSaved() {
+    const QString path = m_dir.filePath(QStringLiteral("server.cfg"));
+    {
+        Session session(path);
+        session.addStandardAlias(QStringLiteral("Local"), QStringLiteral("/data"));
+        session.addServerAlias(QStringLiteral("Club"), QStringLiteral("atlas.example.org"),
+                               QStringLiteral("5433"), QStringLiteral("atlas"),
+                               QStringLiteral("ann"));
+        QVERIFY_THROWS_EXCEPTION(EngineError, session.addServerAlias(QStringLiteral("club"), {}, {},
+                                                                     QStringLiteral("other"), {}));
+        session.saveConfigFile();
+    }
+    QCOMPARE(fileBytes(path), QByteArray("[ALIAS Local]\nTYPE=STANDARD\nPATH=/data\n"
+                                         "DEFAULT DRIVER=PARADOX\n"
+                                         "[ALIAS Club]\nTYPE=POSTGRESQL\n"
+                                         "DEFAULT DRIVER=POSTGRESQL\nHOST=atlas.example.org\n"
+                                         "PORT=5433\nDATABASE NAME=atlas\nUSER NAME=ann\n"));
+    Session session(path);
+    QVERIFY(session.isServerDatabase(QStringLiteral("CLUB")));
+    QVERIFY(!session.isServerDatabase(QStringLiteral("Local")));
+    QVERIFY(!session.isServerDatabase(m_dir.path()));
+    // A server alias has no directory; the file aliases keep theirs.
+    QCOMPARE(session.aliasPath(QStringLiteral("Club")), QString());
+    QCOMPARE(session.aliasPath(QStringLiteral("Local")), QStringLiteral("/data"));
+    QCOMPARE(session.serverConnInfo(QStringLiteral("Club")),
+             QStringLiteral("host=atlas.example.org port=5433 dbname=atlas user=ann"));
+}
+
+void TstSession::serverConnInfo_data() {
+    QTest::addColumn<QString>("database"); // the alias's database name, or the database itself
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("connInfo"); // empty: raises
+
+    QTest::addRow("plain names") << "atlas"
+                                 << "ann"
+                                 << "host=/run/pg dbname=atlas user=ann";
+    QTest::addRow("no user: libpq's default") << "atlas"
+                                              << ""
+                                              << "host=/run/pg dbname=atlas";
+    QTest::addRow("spaces and quotes are quoted")
+        << "bee club"
+        << "o'hara"
+        << "host=/run/pg dbname='bee club' user='o\\'hara'";
+    QTest::addRow("backslash escaped") << "a\\b"
+                                       << ""
+                                       << "host=/run/pg dbname='a\\\\b'";
+    QTest::addRow("an address as the alias's database") << "postgresql://ann@/atlas?host=/run/pg"
+                                                        << "bob"
+                                                        << "postgresql://ann@/atlas?host=/run/pg";
+}
+
+void TstSession::serverConnInfo() {
+    QFETCH(QString, database);
+    QFETCH(QString, user);
+    QFETCH(QString, connInfo);
+    Session session(m_dir.filePath(QStringLiteral("conninfo.cfg")));
+    session.setConfigMode(Session::SessionOnly);
+    session.addServerAlias(QStringLiteral("Club"), QStringLiteral("/run/pg"), QString(), database,
+                           user);
+    QCOMPARE(session.serverConnInfo(QStringLiteral("Club")), connInfo);
+    // An address is a server database of its own, used as it is.
+    const QString address = QStringLiteral("postgres://ann@db.example.org:5433/atlas");
+    QVERIFY(session.isServerDatabase(address));
+    QCOMPARE(session.serverConnInfo(address), address);
+    QVERIFY_THROWS_EXCEPTION(EngineError, session.serverConnInfo(m_dir.path()));
 }
 
 QTEST_GUILESS_MAIN(TstSession)
