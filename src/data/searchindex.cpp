@@ -137,7 +137,7 @@ QString foldNordic(const QString &text) {
     return folded;
 }
 
-QString quickSearchMatch(const QString &typed) {
+QStringList searchWords(const QString &typed) {
     // Words split where the tokenizer splits them, so a word never holds a character that
     // would end an FTS5 phrase or start an operator.
     QStringList words;
@@ -150,13 +150,80 @@ QString quickSearchMatch(const QString &typed) {
             word.clear();
         }
     }
+    return words;
+}
+
+QString quickSearchMatch(const QString &typed) {
     QStringList terms;
-    for (const QString &w : words) {
+    for (const QString &w : searchWords(typed)) {
         const QString folded = foldNordic(w);
         terms << (folded == w ? QStringLiteral("\"%1\"*").arg(w)
                               : QStringLiteral("(\"%1\"* OR \"%2\"*)").arg(w, folded));
     }
     return terms.join(QLatin1Char(' '));
+}
+
+namespace {
+
+QString quotedName(const QString &name) {
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+// The searched columns of the pollen table as one text, as the server's index takes it.
+QString serverSearchedText() {
+    QStringList columns{QStringLiteral("plant"), QStringLiteral("Finname"),
+                        QStringLiteral("Botname"), QStringLiteral("comments")};
+    for (const Characteristic &c : characteristics())
+        columns << QLatin1String(c.column);
+    QStringList parts;
+    for (const QString &column : columns)
+        parts << QStringLiteral("coalesce(%1, '')").arg(quotedName(column));
+    return parts.join(QStringLiteral(" || ' ' || "));
+}
+
+} // namespace
+
+QStringList serverSearchDdl(const QString &atlasSchema, const QString &unaccentSchema) {
+    const QString schema = quotedName(atlasSchema);
+    const QString unaccent = quotedName(unaccentSchema) + QStringLiteral(".unaccent");
+    // unaccent() is only stable (its rules file could change); named with its dictionary it is
+    // as good as immutable, which an index needs. The ICU collation makes lower() and the
+    // letter classes know every alphabet whatever the database's own collation; anything but
+    // letters and digits becomes a blank, so the parser sees plain words as FTS5 does.
+    return {
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.florasta_search_words(text) RETURNS text "
+                       "LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ "
+                       "SELECT regexp_replace(%2('%2'::regdictionary, lower($1 COLLATE "
+                       "\"und-x-icu\")) COLLATE \"und-x-icu\", '[^[:alnum:]]+', ' ', 'g') $$")
+            .arg(schema, unaccent),
+        QStringLiteral(
+            "CREATE OR REPLACE FUNCTION %1.florasta_search_vector(text) RETURNS tsvector "
+            "LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ "
+            "SELECT to_tsvector('simple'::regconfig, %1.florasta_search_words($1) || ' ' "
+            "|| %1.florasta_search_words(%2)) $$")
+            .arg(schema, foldedSql(QStringLiteral("$1"))),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2.%3 USING gin "
+                       "(%2.florasta_search_vector(%4))")
+            .arg(quotedName(QLatin1String(ServerSearchIndex)), schema,
+                 quotedName(QLatin1String(PollenTableName)), serverSearchedText()),
+    };
+}
+
+QString serverQuickSearchSql() {
+    const QString vector = QStringLiteral("florasta_search_vector(%1)").arg(serverSearchedText());
+    // Each word is a prefix as typed or with æ, ø, å written out; after folding a word holds
+    // letters, digits and blanks only, so quoting it makes a safe lexeme.
+    return QStringLiteral(
+               "WITH typed AS (SELECT florasta_search_words(w) AS plain, "
+               "florasta_search_words(%1) AS folded FROM regexp_split_to_table($1, ' ') AS w), "
+               "query AS (SELECT string_agg(format('(''%s'':* | ''%s'':*)', btrim(plain), "
+               "btrim(folded)), ' & ')::tsquery AS q FROM typed WHERE btrim(plain) <> '') "
+               "SELECT %2, plant, %3, %4 FROM %5 WHERE %6 @@ (SELECT q FROM query) "
+               "ORDER BY ts_rank(%6, (SELECT q FROM query), 2) DESC, %2 LIMIT $2")
+        .arg(foldedSql(QStringLiteral("w")), quotedName(QLatin1String(RecordNumberColumn)),
+             quotedName(QStringLiteral("Finname")), quotedName(QStringLiteral("Botname")),
+             quotedName(QLatin1String(PollenTableName)), vector);
 }
 
 } // namespace florasta::data

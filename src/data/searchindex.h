@@ -32,9 +32,27 @@ void ensureSearchIndex(engine::Connection &db);
 // Writes æ, ø, å (either case) as ae, oe, aa: the folding the index's second column holds.
 QString foldNordic(const QString &text);
 
+// The words of a typed text as the search takes them: runs of letters, digits and combining
+// marks; everything else separates words.
+QStringList searchWords(const QString &typed);
+
 // The FTS5 match expression for what the user typed: every word must match, in any order, each
 // as a prefix, either as typed (accents and letter case ignored by the tokenizer) or folded as
 // above. Empty when the text holds no letter or digit.
 QString quickSearchMatch(const QString &typed);
+
+// On a server atlas PostgreSQL's full-text search plays the index's part: an expression index
+// over the same text, with accents removed (unaccent) and with æ, ø, å also written out, which
+// the server keeps current in every writer's own transaction.
+inline constexpr auto ServerSearchIndex = "FloratabText";
+
+// The two functions the index is built on and the index itself, created in schema
+// `atlasSchema`; `unaccentSchema` holds the unaccent extension.
+QStringList serverSearchDdl(const QString &atlasSchema, const QString &unaccentSchema);
+
+// The quick search on a server: $1 the words typed (searchWords) separated by blanks, $2 the
+// largest number of rows. Every word must match, each as a prefix of a word of the text, best
+// match first. Columns: record number, plant, local name, botanic name.
+QString serverQuickSearchSql();
 
 } // namespace florasta::data

@@ -35,9 +35,9 @@ bool isClauseWord(QStringView word) {
 
 class Translator {
 public:
-    Translator(const QString &text, const std::function<QString(const QString &)> &resolve)
+    Translator(const QString &text, LocalSqlDialect &dialect)
         : m_lexer(text)
-        , m_resolve(resolve) {
+        , m_dialect(dialect) {
         m_out.reserve(text.size() + text.size() / 8 + 16);
     }
 
@@ -61,13 +61,15 @@ private:
     void handle(const Token &token);
     void handleNormal(const Token &token);
     void handleTable(const Token &token);
-    void emitTable(const QString &name);
-    void emitLiteral(const Token &token);
-    void copy(const Token &token) { m_out.append(m_lexer.text(token)); }
+    void emitTable(const Token &token, const QString &name);
+    using Role = LocalSqlDialect::Role;
+    void copy(const Token &token, Role role, bool call = false) {
+        m_dialect.write(m_out, role, token, m_lexer.text(token), call);
+    }
     bool isCteName(const QString &name) const;
 
     SqlLexer m_lexer;
-    const std::function<QString(const QString &)> &m_resolve;
+    LocalSqlDialect &m_dialect;
     QString m_out;
     QStringList m_tables;
     QStringList m_cteNames;
@@ -82,21 +84,6 @@ private:
     Token m_previous;
 };
 
-void Translator::emitLiteral(const Token &token) {
-    m_out.append(u'\'');
-    const QStringView text = m_lexer.text(token);
-    for (qsizetype i = 1; i < text.size() - 1; ++i) {
-        const QChar c = text.at(i);
-        if (c == u'"') {
-            ++i; // the second quote of a doubled pair
-        } else if (c == u'\'') {
-            m_out.append(u'\'');
-        }
-        m_out.append(c);
-    }
-    m_out.append(u'\'');
-}
-
 bool Translator::isCteName(const QString &name) const {
     return m_cteNames.contains(name, Qt::CaseInsensitive);
 }
@@ -106,26 +93,26 @@ void Translator::failNoTable(const Token &token) const {
                  token.begin);
 }
 
-void Translator::emitTable(const QString &name) {
-    m_out.append(m_resolve(name));
+void Translator::emitTable(const Token &token, const QString &name) {
+    m_dialect.write(m_out, Role::Table, token, name, false);
     m_tables.append(name);
 }
 
 void Translator::handleTable(const Token &token) {
     const QStringView text = m_lexer.text(token);
     if (token.kind == Kind::Word && m_skipConflictWord) {
-        copy(token);
+        copy(token, Role::Word);
         m_skipConflictWord = false;
         return;
     }
     if (token.kind == Kind::Word && m_keyword == u"UPDATE" && is(text, QLatin1StringView("OR"))) {
-        copy(token);
+        copy(token, Role::Word);
         m_skipConflictWord = true;
         return;
     }
     if (m_lexer.isSymbol(token, u'(') && m_subqueryAllowed) {
         // A subquery or a parenthesised join: the name, if any, comes after the parenthesis.
-        copy(token);
+        copy(token, Role::Symbol);
         m_fromParens.append(m_depth);
         ++m_depth;
         return;
@@ -144,15 +131,15 @@ void Translator::handleTable(const Token &token) {
         failNoTable(token);
     }
     if (quoted) {
-        emitTable(m_lexer.unquoted(token));
+        emitTable(token, m_lexer.unquoted(token));
     } else {
         // A bare name runs on over dots: "floratab.db" names the file, not a schema.
         const QString name = m_lexer.text(m_lexer.dottedName(token)).toString();
         if (isCteName(name) || (m_fromList && m_lexer.followedByParen())) {
             // A common table expression or a table-valued function: SQLite's own business.
-            m_out.append(name);
+            m_dialect.write(m_out, Role::Name, token, name, false);
         } else {
-            emitTable(name);
+            emitTable(token, name);
         }
     }
     m_state = State::AfterTable;
@@ -162,10 +149,10 @@ void Translator::handleNormal(const Token &token) {
     const QStringView text = m_lexer.text(token);
     switch (token.kind) {
     case Kind::DoubleQuoted:
-        emitLiteral(token);
+        copy(token, Role::Literal);
         return;
     case Kind::Symbol:
-        copy(token);
+        copy(token, Role::Symbol);
         if (m_lexer.isSymbol(token, u'(')) {
             ++m_depth;
         } else if (m_lexer.isSymbol(token, u')')) {
@@ -188,10 +175,10 @@ void Translator::handleNormal(const Token &token) {
     case Kind::Word:
         break;
     default:
-        copy(token);
+        copy(token, token.kind == Kind::SingleQuoted ? Role::String : Role::QuotedName);
         return;
     }
-    copy(token);
+    copy(token, Role::Word, m_lexer.followedByParen());
     const bool afterWord = m_previous.kind == Kind::Word;
     const QStringView previous = afterWord ? m_lexer.text(m_previous) : QStringView();
     auto expectTable = [&](const char *keyword, bool fromList, bool subquery) {
@@ -210,10 +197,12 @@ void Translator::handleNormal(const Token &token) {
     } else if (is(text, QLatin1StringView("INTO"))) {
         expectTable("INTO", false, false);
     } else if (is(text, QLatin1StringView("UPDATE"))) {
-        // Not in "ON CONFLICT DO UPDATE", "ON UPDATE CASCADE" or a trigger's "AFTER UPDATE OF".
+        // Not in "ON CONFLICT DO UPDATE", "ON UPDATE CASCADE", a trigger's "AFTER UPDATE OF",
+        // nor in the server's row locks "FOR UPDATE" and "FOR NO KEY UPDATE".
         if (!is(previous, QLatin1StringView("DO")) && !is(previous, QLatin1StringView("ON")) &&
             !is(previous, QLatin1StringView("AFTER")) &&
-            !is(previous, QLatin1StringView("BEFORE")) && !is(previous, QLatin1StringView("OF")))
+            !is(previous, QLatin1StringView("BEFORE")) && !is(previous, QLatin1StringView("OF")) &&
+            !is(previous, QLatin1StringView("FOR")) && !is(previous, QLatin1StringView("KEY")))
             expectTable("UPDATE", false, false);
     } else if (is(text, QLatin1StringView("WITH"))) {
         m_state = State::CteName;
@@ -232,21 +221,21 @@ void Translator::handle(const Token &token) {
     case State::AfterTable:
     case State::AfterAlias:
         if (m_lexer.isSymbol(token, u',') && m_fromList) {
-            copy(token);
+            copy(token, Role::Symbol);
             m_state = State::Table;
             m_subqueryAllowed = true;
             return;
         }
         if (m_state == State::AfterTable) {
             if (token.kind == Kind::Word && is(text, QLatin1StringView("AS"))) {
-                copy(token);
+                copy(token, Role::Word);
                 m_state = State::AfterAs;
                 return;
             }
             if ((token.kind == Kind::Word && !isClauseWord(text)) ||
                 token.kind == Kind::DoubleQuoted || token.kind == Kind::Bracketed ||
                 token.kind == Kind::Backticked) {
-                copy(token); // an alias, quoted or not, stays a name
+                copy(token, Role::Name); // an alias, quoted or not, stays a name
                 m_state = State::AfterAlias;
                 return;
             }
@@ -257,7 +246,7 @@ void Translator::handle(const Token &token) {
     case State::AfterAs:
         if (token.kind == Kind::DoubleQuoted || token.kind == Kind::Word ||
             token.kind == Kind::Bracketed || token.kind == Kind::Backticked) {
-            copy(token);
+            copy(token, Role::Name);
             m_state = State::AfterAlias;
             return;
         }
@@ -266,12 +255,13 @@ void Translator::handle(const Token &token) {
         return;
     case State::CteName:
         if (token.kind == Kind::Word && is(text, QLatin1StringView("RECURSIVE"))) {
-            copy(token);
+            copy(token, Role::Word);
             return;
         }
         if (token.kind == Kind::Word || token.kind == Kind::DoubleQuoted ||
             token.kind == Kind::Bracketed || token.kind == Kind::Backticked) {
-            copy(token); // the name of a common table expression is a name, never a literal
+            copy(token,
+                 Role::Name); // the name of a common table expression is a name, never a literal
             m_cteNames.append(token.kind == Kind::Word ? text.toString() : m_lexer.unquoted(token));
             m_cteDepth = m_depth;
         }
@@ -283,7 +273,7 @@ void Translator::handle(const Token &token) {
     case State::AfterCte:
         m_state = State::Normal;
         if (m_lexer.isSymbol(token, u',')) {
-            copy(token);
+            copy(token, Role::Symbol);
             m_state = State::CteName;
             return;
         }
@@ -297,10 +287,11 @@ void Translator::handle(const Token &token) {
 LocalSqlTranslation Translator::run() {
     for (;;) {
         const Token token = m_lexer.next();
-        m_out.append(m_lexer.gap(token));
+        m_dialect.gap(m_out, m_lexer.gap(token), token.gapBegin);
         if (token.kind == Kind::End) {
             if (m_state == State::Table)
                 failNoTable(token);
+            m_dialect.finish(m_out);
             break;
         }
         handle(token);
@@ -309,12 +300,55 @@ LocalSqlTranslation Translator::run() {
     return {m_out, m_tables};
 }
 
+// SQLite's dialect: only double-quoted literals and table names change.
+class SqliteDialect : public LocalSqlDialect {
+public:
+    explicit SqliteDialect(const std::function<QString(const QString &)> &resolve)
+        : m_resolve(resolve) {}
+    void write(QString &out, Role role, const SqlLexer::Token &, QStringView text, bool) override {
+        if (role == Role::Table)
+            out.append(m_resolve(text.toString()));
+        else if (role == Role::Literal)
+            appendStringLiteral(out, text);
+        else
+            out.append(text);
+    }
+
+private:
+    const std::function<QString(const QString &)> &m_resolve;
+};
+
 } // namespace
+
+void LocalSqlDialect::gap(QString &out, QStringView gap, qsizetype) {
+    out.append(gap);
+}
+
+void LocalSqlDialect::finish(QString &) {}
+
+void LocalSqlDialect::appendStringLiteral(QString &out, QStringView doubleQuoted) {
+    out.append(u'\'');
+    for (qsizetype i = 1; i < doubleQuoted.size() - 1; ++i) {
+        const QChar c = doubleQuoted.at(i);
+        if (c == u'"') {
+            ++i; // the second quote of a doubled pair
+        } else if (c == u'\'') {
+            out.append(u'\'');
+        }
+        out.append(c);
+    }
+    out.append(u'\'');
+}
+
+LocalSqlTranslation translateLocalSql(const QString &statement, LocalSqlDialect &dialect) {
+    return Translator(statement, dialect).run();
+}
 
 LocalSqlTranslation
 translateLocalSql(const QString &statement,
                   const std::function<QString(const QString &tableName)> &resolveTable) {
-    return Translator(statement, resolveTable).run();
+    SqliteDialect dialect(resolveTable);
+    return translateLocalSql(statement, dialect);
 }
 
 } // namespace florasta::engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sqllexer.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -25,5 +27,34 @@ struct LocalSqlTranslation {
 LocalSqlTranslation
 translateLocalSql(const QString &statement,
                   const std::function<QString(const QString &tableName)> &resolveTable);
+
+// How a translation writes what the translator recognised in the local SQL: SQLite's dialect
+// above is one, the server's another. The translator decides what each token is; the dialect
+// only writes it.
+class LocalSqlDialect {
+public:
+    enum class Role {
+        Word,       // a keyword, column or function name in an expression
+        Literal,    // a double-quoted text that is a string literal (`text` with its quotes)
+        String,     // a single-quoted string literal
+        QuotedName, // a [bracketed] or `backticked` name in an expression
+        Symbol,     // an operator or punctuation
+        Name,       // an alias, the name of a common table expression or table-valued function
+        Table,      // a table reference; `text` is the name as written, unquoted
+    };
+    virtual ~LocalSqlDialect() = default;
+    // `call`: a Word followed by "(".
+    virtual void write(QString &out, Role role, const SqlLexer::Token &token, QStringView text,
+                       bool call) = 0;
+    // Whitespace and comments before the next token, starting at `at` in the statement.
+    virtual void gap(QString &out, QStringView gap, qsizetype at);
+    // After the last token.
+    virtual void finish(QString &out);
+
+    // 'text' for a double-quoted "text" (doubled quotes made single, single quotes doubled).
+    static void appendStringLiteral(QString &out, QStringView doubleQuoted);
+};
+
+LocalSqlTranslation translateLocalSql(const QString &statement, LocalSqlDialect &dialect);
 
 } // namespace florasta::engine

@@ -5,6 +5,8 @@
 #include "engineerror.h"
 #include "field.h"
 #include "localsql.h"
+#include "server/pgconnection.h"
+#include "serversqlcursor.h"
 #include "statement.h"
 #include "tableschema.h"
 
@@ -40,6 +42,10 @@ void Query::prepare() {
     const QString text = m_sql.join(QLatin1Char('\n'));
     if (text.trimmed().isEmpty())
         throw EngineError(QStringLiteral("The query has no statement"));
+    if (pg::isServerUri(m_databaseName)) {
+        prepareServer(text);
+        return;
+    }
     const QString directory = m_session.databaseDirectory(m_databaseName);
     {
         auto connection = Connection::openMemory(QStringLiteral("database ") + directory,
@@ -102,6 +108,22 @@ void Query::prepare() {
     m_row = -1;
 }
 
+void Query::prepareServer(const QString &text) {
+    {
+        auto cursor = std::make_unique<ServerSqlCursor>(pg::PgConnection::open(m_databaseName));
+        const std::lock_guard lock(m_connectionMutex);
+        m_server = std::move(cursor);
+    }
+    m_server->open(text, m_stop);
+    m_names = m_server->names();
+    m_kinds = m_server->kinds();
+    m_row = -1;
+}
+
+const QString &Query::location() const {
+    return m_server ? m_server->location() : m_connection->location();
+}
+
 void Query::fail(const EngineError &error) {
     const bool stopped = m_stop.exchange(false);
     close();
@@ -115,6 +137,8 @@ void Query::interrupt() {
     const std::lock_guard lock(m_connectionMutex);
     if (m_connection)
         m_connection->interrupt();
+    if (m_server)
+        m_server->interrupt();
 }
 
 void Query::close() {
@@ -122,6 +146,7 @@ void Query::close() {
     {
         const std::lock_guard lock(m_connectionMutex);
         m_connection.reset();
+        m_server.reset();
     }
     m_stop.store(false);
     m_names.clear();
@@ -134,7 +159,7 @@ void Query::close() {
 void Query::step() {
     // A finished statement holds no lock, so the tables can be written while the query stays
     // open on its result.
-    m_eof = !m_statement->step();
+    m_eof = m_server ? !m_server->next(m_stop) : !m_statement->step();
     if (!m_eof)
         ++m_row;
 }
@@ -145,7 +170,10 @@ void Query::first() {
     if (m_row == 0)
         return;
     try {
-        m_statement->reset();
+        if (m_server)
+            m_server->rewind(m_stop);
+        else
+            m_statement->reset();
         m_row = -1;
         step();
     } catch (const EngineError &error) {
@@ -178,20 +206,21 @@ int Query::checkedField(const QString &name) const {
         throw EngineError(QStringLiteral("The query is not open"));
     const int index = fieldIndex(name);
     if (index < 0)
-        throw EngineError(QStringLiteral("Field %1 not found in the query's result (%2)")
-                              .arg(name, m_connection->location()));
+        throw EngineError(
+            QStringLiteral("Field %1 not found in the query's result (%2)").arg(name, location()));
     if (m_eof)
         throw EngineError(QStringLiteral("The query has no current row"));
     return index;
 }
 
 SqlValue Query::fieldValue(const QString &name) const {
-    return m_statement->value(checkedField(name));
+    const int index = checkedField(name);
+    return m_server ? m_server->value(index) : m_statement->value(index);
 }
 
 QString Query::fieldText(const QString &name) const {
     const int index = checkedField(name);
-    return valueText(m_statement->value(index), m_kinds[index]);
+    return valueText(m_server ? m_server->value(index) : m_statement->value(index), m_kinds[index]);
 }
 
 } // namespace florasta::engine

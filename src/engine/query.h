@@ -16,10 +16,12 @@
 namespace florasta::engine {
 
 class Connection;
+class ServerSqlCursor;
 class Statement;
 
-// A statement in the engine's local SQL, run on the table files of one database directory.
-// The result is read row by row from SQLite, first to last, never held whole.
+// A statement in the engine's local SQL, run on the table files of one database directory, or
+// on a server atlas (a server alias or address) in PostgreSQL's dialect. The result is read row
+// by row, first to last, never held whole: from SQLite, or a page at a time from the server.
 //
 // A search only reads: a statement that SQLite does not report as read-only is refused before
 // it runs, and the statement runs on a connection that cannot write.
@@ -35,7 +37,7 @@ public:
     Query(const Query &) = delete;
     Query &operator=(const Query &) = delete;
 
-    // A directory path or an alias.
+    // A directory path, an alias, or a server's address.
     void setDatabaseName(const QString &name) { m_databaseName = name; }
     const QString &databaseName() const { return m_databaseName; }
     // Changing the statement closes the query.
@@ -50,7 +52,7 @@ public:
     void open();
     // Ends the query; clears an interrupt that is still waiting (see interrupt()).
     void close();
-    bool isActive() const { return m_statement != nullptr; }
+    bool isActive() const { return m_statement != nullptr || m_server != nullptr; }
 
     // Back to the first row (runs the statement again when already past it).
     void first();
@@ -77,6 +79,8 @@ public:
 
 private:
     void prepare();
+    void prepareServer(const QString &text);
+    const QString &location() const;
     void step();
     [[noreturn]] void fail(const EngineError &error);
     int checkedField(const QString &name) const;
@@ -87,6 +91,7 @@ private:
     std::mutex m_connectionMutex; // guards m_connection against interrupt() from another thread
     std::unique_ptr<Connection> m_connection;
     std::unique_ptr<Statement> m_statement;
+    std::unique_ptr<ServerSqlCursor> m_server; // instead of the two above, on a server atlas
     std::atomic<bool> m_stop{false};
     QStringList m_names;
     QStringList m_declaredTypes;

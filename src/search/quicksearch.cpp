@@ -3,6 +3,7 @@
 #include "data/pollenschema.h"
 #include "data/searchindex.h"
 #include "engine/connection.h"
+#include "engine/server/pgconnection.h"
 #include "engine/statement.h"
 
 namespace florasta::search {
@@ -16,6 +17,13 @@ std::unique_ptr<QuickSearch> QuickSearch::openAtlas(const QString &tableFile) {
 QuickSearch::QuickSearch(std::unique_ptr<engine::Connection> connection)
     : m_connection(std::move(connection)) {}
 
+QuickSearch::QuickSearch(std::unique_ptr<engine::pg::PgConnection> server)
+    : m_server(std::move(server)) {}
+
+std::unique_ptr<QuickSearch> QuickSearch::openServer(const QString &conninfo) {
+    return std::make_unique<QuickSearch>(engine::pg::PgConnection::open(conninfo));
+}
+
 QuickSearch::~QuickSearch() = default;
 
 QString QuickSearch::sql() {
@@ -27,6 +35,8 @@ QString QuickSearch::sql() {
 }
 
 QList<QuickHit> QuickSearch::find(const QString &typed, int limit) {
+    if (m_server)
+        return findOnServer(typed, limit);
     const QString match = data::quickSearchMatch(typed);
     QList<QuickHit> hits;
     if (match.isEmpty())
@@ -40,8 +50,29 @@ QList<QuickHit> QuickSearch::find(const QString &typed, int limit) {
     return hits;
 }
 
+QList<QuickHit> QuickSearch::findOnServer(const QString &typed, int limit) {
+    const QStringList words = data::searchWords(typed);
+    QList<QuickHit> hits;
+    if (words.isEmpty())
+        return hits;
+    using Transaction = engine::pg::PgConnection::Transaction;
+    Transaction transaction(*m_server, Transaction::Mode::ReadOnly);
+    const auto rows =
+        m_server->execCached(data::serverQuickSearchSql(),
+                             {engine::SqlValue::fromText(words.join(QLatin1Char(' ')).toUtf8()),
+                              engine::SqlValue::fromInteger(limit)});
+    for (int row = 0; row < rows.rowCount(); ++row)
+        hits.append(
+            {rows.integer(row, 0), rows.text(row, 1), rows.text(row, 2), rows.text(row, 3)});
+    transaction.commit();
+    return hits;
+}
+
 void QuickSearch::interrupt() {
-    m_connection->interrupt();
+    if (m_server)
+        m_server->interrupt();
+    else
+        m_connection->interrupt();
 }
 
 } // namespace florasta::search

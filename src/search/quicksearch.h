@@ -7,7 +7,10 @@
 
 namespace florasta::engine {
 class Connection;
+namespace pg {
+class PgConnection;
 }
+} // namespace florasta::engine
 
 namespace florasta::search {
 
@@ -20,15 +23,19 @@ struct QuickHit {
     bool operator==(const QuickHit &) const = default;
 };
 
-// Searches the atlas's text index on a connection of its own. Not thread-safe: one search at a
-// time, on any one thread; interrupt() alone may come from another thread.
+// Searches the atlas's text index on a connection of its own, to the atlas file or to a server
+// atlas. Not thread-safe: one search at a time, on any one thread; interrupt() alone may come
+// from another thread.
 class QuickSearch {
 public:
     static constexpr int DefaultLimit = 200;
 
     // Opens the atlas file and builds its text index when it has none yet. Raises EngineError.
     static std::unique_ptr<QuickSearch> openAtlas(const QString &tableFile);
+    // A server atlas by its libpq connection string; its index is part of its layout.
+    static std::unique_ptr<QuickSearch> openServer(const QString &conninfo);
     explicit QuickSearch(std::unique_ptr<engine::Connection> connection);
+    explicit QuickSearch(std::unique_ptr<engine::pg::PgConnection> server);
     ~QuickSearch();
 
     // The best `limit` plants for what the user typed, best first; none for a text without a
@@ -40,7 +47,10 @@ public:
     static QString sql();
 
 private:
+    QList<QuickHit> findOnServer(const QString &typed, int limit);
+
     std::unique_ptr<engine::Connection> m_connection;
+    std::unique_ptr<engine::pg::PgConnection> m_server; // instead, on a server atlas
 };
 
 } // namespace florasta::search

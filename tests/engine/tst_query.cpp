@@ -1,8 +1,12 @@
+// The query on both kinds of atlas: the atlas file and a server atlas hold the same plants, and
+// every case marked for both runs on each.
 #include "enginefixture.h"
 
 #include "engine/engineerror.h"
 #include "engine/query.h"
+#include "engine/server/pgconnection.h"
 #include "engine/table.h"
+#include "support/testserver.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +19,7 @@ using namespace florasta::engine::test;
 class TstQuery : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void rows_data();
@@ -25,15 +30,54 @@ private slots:
     void searchesNeverWrite();
     void fieldsByNameAndDecoding();
     void finishedQueryLetsTableWrite();
+    void serverFieldsDecodeAsTheFileDoes();
+    void readsPastAPage_data();
+    void readsPastAPage();
+    void interruptStopsRunningSearch_data();
     void interruptStopsRunningSearch();
+    void interruptWaitingBeforeOpen_data();
     void interruptWaitingBeforeOpen();
 
 private:
-    QStringList run(const QStringList &sql, const QString &field = QStringLiteral("Plant"));
+    QString database(bool server) const { return server ? m_serverUri : m_dir->path(); }
+    QString serverPlants() const;
+    QStringList run(const QStringList &sql, bool server = false,
+                    const QString &field = QStringLiteral("Plant"));
+    QString m_serverUri;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Session> m_session;
     QString m_file;
 };
+
+namespace {
+
+const char *backend(bool server) {
+    return server ? "server" : "file";
+}
+
+} // namespace
+
+void TstQuery::initTestCase() {
+    m_serverUri = florasta::support::freshServerAtlas(QStringLiteral("florasta_tst_query"));
+    const auto db = pg::PgConnection::open(m_serverUri);
+    // The plants of init(), with the same record numbers.
+    for (const auto &[plant, botanic] :
+         QVector<QPair<const char *, const char *>>{{"Clover", "Trifolium repens"},
+                                                    {"Æble", "Malus"},
+                                                    {"Clover", "Trifolium pratense"},
+                                                    {nullptr, "Calluna"}})
+        db->exec(QStringLiteral("INSERT INTO \"Floratab\" (plant, \"Botname\") VALUES ($1, $2)"),
+                 {plant ? text(plant) : SqlValue::null(), text(botanic)});
+    db->exec(QStringLiteral("UPDATE \"Floratab\" SET comments = 'Brown pollen loads', "
+                            "\"Pollenplant\" = true WHERE \"Lbr\" = 2"));
+}
+
+QString TstQuery::serverPlants() const {
+    return pg::PgConnection::open(m_serverUri)
+        ->exec(QStringLiteral("SELECT string_agg(\"Lbr\" || coalesce(plant, ''), ',' ORDER BY "
+                              "\"Lbr\") FROM \"Floratab\""))
+        .text(0, 0);
+}
 
 void TstQuery::init() {
     m_dir = std::make_unique<QTemporaryDir>();
@@ -53,9 +97,9 @@ void TstQuery::cleanup() {
     m_dir.reset();
 }
 
-QStringList TstQuery::run(const QStringList &sql, const QString &field) {
+QStringList TstQuery::run(const QStringList &sql, bool server, const QString &field) {
     Query query(*m_session);
-    query.setDatabaseName(m_dir->path() + QLatin1Char('/'));
+    query.setDatabaseName(server ? m_serverUri : m_dir->path() + QLatin1Char('/'));
     query.setSql(sql);
     query.open();
     QStringList values;
@@ -65,116 +109,190 @@ QStringList TstQuery::run(const QStringList &sql, const QString &field) {
 }
 
 void TstQuery::rows_data() {
+    QTest::addColumn<bool>("server");
     QTest::addColumn<QStringList>("sql");
     QTest::addColumn<QStringList>("plants");
 
     const QStringList all{"Clover", "Æble", "Clover", ""};
-    QTest::addRow("whole table") << QStringList{"SELECT * ", "FROM Floratab"} << all;
-    QTest::addRow("table name in other letter case")
-        << QStringList{"SELECT * ", "FROM floratab"} << all;
-    QTest::addRow("table name with extension")
-        << QStringList{"SELECT * ", "FROM \"Floratab.db\""} << all;
-    QTest::addRow("Upper folds letters outside ASCII")
-        << QStringList{"SELECT * ", "FROM Floratab", "WHERE Upper(plant) LIKE Upper(\"%æb%\")"}
-        << QStringList{"Æble"};
-    QTest::addRow("LIKE compares letter case")
-        << QStringList{"SELECT * ", "FROM Floratab", "WHERE plant LIKE \"clover\""}
-        << QStringList{};
-    QTest::addRow("LIKE on the memo")
-        << QStringList{"SELECT * ", "FROM Floratab",
-                       "WHERE Upper(comments) LIKE Upper(\"%brown%\")"}
-        << QStringList{"Æble"};
-    // A double-quoted text that equals a column name stays a text.
-    QTest::addRow("quoted text equal to a column name")
-        << QStringList{"SELECT * ", "FROM Floratab", "WHERE plant = \"plant\""} << QStringList{};
-    QTest::addRow("two conditions")
-        << QStringList{"SELECT * ", "FROM Floratab", "WHERE Upper(plant) LIKE Upper(\"clover\")",
-                       "AND Upper(Botname) LIKE Upper(\"%PRAT%\")"}
-        << QStringList{"Clover"};
-    QTest::addRow("ORDER BY") << QStringList{"SELECT * ", "FROM Floratab", "ORDER BY Botname"}
-                              << QStringList{"", "Æble", "Clover", "Clover"};
+    for (const bool server : {false, true}) {
+        const char *on = backend(server);
+        QTest::addRow("%s: whole table", on)
+            << server << QStringList{"SELECT * ", "FROM Floratab", "ORDER BY Lbr"} << all;
+        QTest::addRow("%s: table name in other letter case", on)
+            << server << QStringList{"SELECT * ", "FROM floratab", "ORDER BY lbr"} << all;
+        QTest::addRow("%s: table name with extension", on)
+            << server << QStringList{"SELECT * ", "FROM \"Floratab.db\"", "ORDER BY Lbr"} << all;
+        QTest::addRow("%s: Upper folds letters outside ASCII", on)
+            << server
+            << QStringList{"SELECT * ", "FROM Floratab", "WHERE Upper(plant) LIKE Upper(\"%æb%\")"}
+            << QStringList{"Æble"};
+        QTest::addRow("%s: Lower folds them too", on)
+            << server << QStringList{"SELECT * FROM Floratab WHERE Lower(plant) = \"æble\""}
+            << QStringList{"Æble"};
+        QTest::addRow("%s: LIKE compares letter case", on)
+            << server << QStringList{"SELECT * ", "FROM Floratab", "WHERE plant LIKE \"clover\""}
+            << QStringList{};
+        QTest::addRow("%s: LIKE has no escape character", on)
+            << server << QStringList{"SELECT * FROM Floratab WHERE Botname LIKE \"Trifol\\ium%\""}
+            << QStringList{};
+        QTest::addRow("%s: LIKE on the memo", on)
+            << server
+            << QStringList{"SELECT * ", "FROM Floratab",
+                           "WHERE Upper(comments) LIKE Upper(\"%brown%\")"}
+            << QStringList{"Æble"};
+        // A double-quoted text that equals a column name stays a text.
+        QTest::addRow("%s: quoted text equal to a column name", on)
+            << server << QStringList{"SELECT * ", "FROM Floratab", "WHERE plant = \"plant\""}
+            << QStringList{};
+        QTest::addRow("%s: a value holding quotes stays a value", on)
+            << server
+            << QStringList{"SELECT * FROM Floratab WHERE plant = \"x' OR ''='\" OR plant = "
+                           "\"x\"\" OR \"\"\"\"=\"\"\"\"\""}
+            << QStringList{};
+        QTest::addRow("%s: two conditions", on)
+            << server
+            << QStringList{"SELECT * ", "FROM Floratab",
+                           "WHERE Upper(plant) LIKE Upper(\"clover\")",
+                           "AND Upper(Botname) LIKE Upper(\"%PRAT%\")"}
+            << QStringList{"Clover"};
+        // Byte order, as SQLite sorts: capitals before small letters, Æ after them all.
+        QTest::addRow("%s: ORDER BY", on)
+            << server << QStringList{"SELECT * ", "FROM Floratab", "ORDER BY Botname"}
+            << QStringList{"", "Æble", "Clover", "Clover"};
+        QTest::addRow("%s: ORDER BY in byte order", on)
+            << server
+            << QStringList{"SELECT plant FROM Floratab WHERE plant > \"C\" ORDER BY plant DESC"}
+            << QStringList{"Æble", "Clover", "Clover"};
+    }
 }
 
 void TstQuery::rows() {
+    QFETCH(bool, server);
     QFETCH(QStringList, sql);
     QFETCH(QStringList, plants);
-    QCOMPARE(run(sql), plants);
+    QCOMPARE(run(sql, server), plants);
 }
 
 void TstQuery::errors_data() {
+    QTest::addColumn<bool>("server");
     QTest::addColumn<QStringList>("sql");
     QTest::addColumn<QStringList>("fragments"); // %1: the database directory
 
-    QTest::addRow("missing table")
-        << QStringList{"SELECT * ", "FROM Nope"} << QStringList{"Table not found: %1/Nope.db"};
-    QTest::addRow("unknown column")
-        << QStringList{"SELECT * ", "FROM Floratab", "WHERE colr = \"Brown\""}
+    const QStringList unknownColumn{"SELECT * ", "FROM Floratab", "WHERE colr = \"Brown\""};
+    const QStringList syntaxError{"SELECT * ", "FROM Floratab", "WHERE AND"};
+    QTest::addRow("file: missing table") << false << QStringList{"SELECT * ", "FROM Nope"}
+                                         << QStringList{"Table not found: %1/Nope.db"};
+    QTest::addRow("file: unknown column")
+        << false << unknownColumn
         << QStringList{"no such column: colr", "line 3", "%1/Floratab.db"};
-    QTest::addRow("syntax error") << QStringList{"SELECT * ", "FROM Floratab", "WHERE AND"}
-                                  << QStringList{"syntax error", "line 3", "%1/Floratab.db"};
-    QTest::addRow("statement without rows")
-        << QStringList{"DELETE FROM Floratab"} << QStringList{"returns no rows"};
-    QTest::addRow("two statements")
-        << QStringList{"SELECT * FROM Floratab;", "DELETE FROM Floratab"}
-        << QStringList{"more than one statement"};
-    QTest::addRow("empty statement") << QStringList{" "} << QStringList{"no statement"};
+    QTest::addRow("file: syntax error")
+        << false << syntaxError << QStringList{"syntax error", "line 3", "%1/Floratab.db"};
+    // The server's words, its SQLSTATE, and the place in the statement as the user wrote it.
+    QTest::addRow("server: missing table")
+        << true << QStringList{"SELECT * ", "FROM Nope"}
+        << QStringList{"Table not found: Nope", "server florasta_tst_query"};
+    QTest::addRow("server: unknown column")
+        << true << unknownColumn
+        << QStringList{"column \"colr\" does not exist", "at line 3, column 7 of the statement",
+                       "42703", "server florasta_tst_query"};
+    QTest::addRow("server: syntax error")
+        << true << syntaxError
+        << QStringList{"syntax error at or near \"AND\"", "at line 3, column 7 of the statement",
+                       "42601"};
+    for (const bool server : {false, true}) {
+        const char *on = backend(server);
+        QTest::addRow("%s: statement without rows", on)
+            << server << QStringList{"DELETE FROM Floratab"} << QStringList{"returns no rows"};
+        QTest::addRow("%s: two statements", on)
+            << server << QStringList{"SELECT * FROM Floratab;", "DELETE FROM Floratab"}
+            << QStringList{"more than one statement"};
+        QTest::addRow("%s: empty statement", on)
+            << server << QStringList{" "} << QStringList{"no statement"};
+    }
 }
 
 void TstQuery::errors() {
+    QFETCH(bool, server);
     QFETCH(QStringList, sql);
     QFETCH(QStringList, fragments);
+    const QString before = serverPlants();
     try {
-        run(sql);
+        run(sql, server);
         QFAIL("no error raised");
     } catch (const EngineError &error) {
         for (const QString &fragment : fragments)
-            QVERIFY2(error.message().contains(fragment.arg(m_dir->path())),
+            QVERIFY2(error.message().contains(QString(fragment).replace("%1", m_dir->path())),
                      qPrintable(error.message()));
     }
     QCOMPARE(rawSql(m_file, QStringLiteral("SELECT count(*) FROM Floratab")).first().integer, 4);
+    QCOMPARE(serverPlants(), before);
 }
 
 void TstQuery::searchesNeverWrite_data() {
+    QTest::addColumn<bool>("server");
     QTest::addColumn<QStringList>("sql");
 
-    QTest::addRow("UPDATE ... RETURNING")
-        << QStringList{"UPDATE Floratab SET plant = \"x\" RETURNING *"};
-    QTest::addRow("DELETE ... RETURNING") << QStringList{"DELETE FROM Floratab RETURNING plant"};
-    QTest::addRow("INSERT ... RETURNING")
-        << QStringList{"INSERT INTO Floratab (plant) VALUES (\"x\") RETURNING plant"};
-    QTest::addRow("REPLACE ... RETURNING")
-        << QStringList{"REPLACE INTO Floratab (Lbr, plant) VALUES (1, \"x\") RETURNING plant"};
-    QTest::addRow("INSERT ... SELECT ... RETURNING")
-        << QStringList{"INSERT INTO Floratab (plant) SELECT plant FROM Floratab RETURNING plant"};
-    QTest::addRow("WITH ... DELETE ... RETURNING")
-        << QStringList{"WITH c AS (SELECT Lbr FROM Floratab)",
-                       "DELETE FROM Floratab WHERE Lbr IN c RETURNING plant"};
-    QTest::addRow("WITH ... UPDATE ... RETURNING in lower case")
-        << QStringList{"with c as (select 1) update floratab set plant = null returning *"};
-    QTest::addRow("UPSERT ... RETURNING")
-        << QStringList{"INSERT INTO Floratab (Lbr, plant) VALUES (1, \"x\")",
-                       "ON CONFLICT (Lbr) DO UPDATE SET plant = \"y\" RETURNING plant"};
-    QTest::addRow("journal mode pragma") << QStringList{"PRAGMA journal_mode = WAL"};
-    QTest::addRow("user version pragma") << QStringList{"PRAGMA user_version = 7"};
-    QTest::addRow("comment before UPDATE")
-        << QStringList{"-- just a search", "UPDATE Floratab SET plant = \"x\" RETURNING 1"};
+    for (const bool server : {false, true}) {
+        const char *on = backend(server);
+        QTest::addRow("%s: UPDATE ... RETURNING", on)
+            << server << QStringList{"UPDATE Floratab SET plant = \"x\" RETURNING *"};
+        QTest::addRow("%s: DELETE ... RETURNING", on)
+            << server << QStringList{"DELETE FROM Floratab RETURNING plant"};
+        QTest::addRow("%s: INSERT ... RETURNING", on)
+            << server << QStringList{"INSERT INTO Floratab (plant) VALUES (\"x\") RETURNING plant"};
+        QTest::addRow("%s: REPLACE ... RETURNING", on)
+            << server
+            << QStringList{"REPLACE INTO Floratab (Lbr, plant) VALUES (1, \"x\") RETURNING plant"};
+        QTest::addRow("%s: INSERT ... SELECT ... RETURNING", on)
+            << server
+            << QStringList{
+                   "INSERT INTO Floratab (plant) SELECT plant FROM Floratab RETURNING plant"};
+        QTest::addRow("%s: WITH ... DELETE ... RETURNING", on)
+            << server
+            << QStringList{"WITH c AS (SELECT Lbr FROM Floratab)",
+                           "DELETE FROM Floratab WHERE Lbr IN c RETURNING plant"};
+        QTest::addRow("%s: WITH ... UPDATE ... RETURNING in lower case", on)
+            << server
+            << QStringList{"with c as (select 1) update floratab set plant = null returning *"};
+        QTest::addRow("%s: UPSERT ... RETURNING", on)
+            << server
+            << QStringList{"INSERT INTO Floratab (Lbr, plant) VALUES (1, \"x\")",
+                           "ON CONFLICT (Lbr) DO UPDATE SET plant = \"y\" RETURNING plant"};
+        QTest::addRow("%s: comment before UPDATE", on)
+            << server
+            << QStringList{"-- just a search", "UPDATE Floratab SET plant = \"x\" RETURNING 1"};
+    }
+    QTest::addRow("file: journal mode pragma") << false << QStringList{"PRAGMA journal_mode = WAL"};
+    QTest::addRow("file: user version pragma") << false << QStringList{"PRAGMA user_version = 7"};
+    // What only the server knows: a data-changing WITH in front of a SELECT, new tables, locks.
+    QTest::addRow("server: DELETE inside WITH")
+        << true << QStringList{"WITH d AS (DELETE FROM Floratab RETURNING *) SELECT * FROM d"};
+    QTest::addRow("server: SELECT INTO")
+        << true << QStringList{"SELECT * INTO Copied FROM Floratab"};
+    QTest::addRow("server: row locks") << true << QStringList{"SELECT * FROM Floratab FOR UPDATE"};
+    QTest::addRow("server: a sequence")
+        << true << QStringList{"SELECT nextval(\"\"\"Floratab_Lbr_seq\"\"\") AS plant"};
 }
 
 void TstQuery::searchesNeverWrite() {
+    QFETCH(bool, server);
     QFETCH(QStringList, sql);
     const QString select = QStringLiteral("SELECT group_concat(Lbr || plant, \",\") FROM Floratab");
     const QVector<SqlValue> before = rawSql(m_file, select);
+    const QString serverBefore = serverPlants();
     try {
-        run(sql);
+        run(sql, server);
         QFAIL("no error raised");
     } catch (const EngineError &error) {
         QVERIFY2(error.message().contains(QStringLiteral("a search can only read")) ||
-                     error.message().contains(QStringLiteral("returns no rows")),
+                     error.message().contains(QStringLiteral("returns no rows")) ||
+                     error.message().contains(QStringLiteral("read-only transaction")),
                  qPrintable(error.message()));
     }
     QCOMPARE(rawSql(m_file, select), before);
     QCOMPARE(rawSql(m_file, QStringLiteral("PRAGMA journal_mode")).first(), text("delete"));
     QCOMPARE(rawSql(m_file, QStringLiteral("PRAGMA user_version")).first().integer, 0);
+    QCOMPARE(serverPlants(), serverBefore);
 }
 
 void TstQuery::fieldsByNameAndDecoding() {
@@ -218,6 +336,52 @@ void TstQuery::finishedQueryLetsTableWrite() {
              text("Ling"));
 }
 
+void TstQuery::serverFieldsDecodeAsTheFileDoes() {
+    Query query(*m_session);
+    query.setDatabaseName(m_serverUri);
+    query.setSql({QStringLiteral("SELECT * FROM Floratab ORDER BY Lbr")});
+    query.open();
+    // The row version is the engine's business, never a field.
+    QVERIFY(!query.fieldNames().contains(QStringLiteral("RowVersion")));
+    QCOMPARE(query.fieldNames().first(), QStringLiteral("Lbr"));
+    QCOMPARE(query.fieldText(QStringLiteral("LBR")), QStringLiteral("1"));
+    QCOMPARE(query.fieldText(QStringLiteral("pollenplant")), QString());
+    query.next();
+    QCOMPARE(query.fieldText(QStringLiteral("plant")), QStringLiteral("Æble"));
+    QCOMPARE(query.fieldText(QStringLiteral("Pollenplant")), QStringLiteral("True"));
+    QCOMPARE(query.fieldValue(QStringLiteral("comments")), text("Brown pollen loads"));
+    QVERIFY_THROWS_EXCEPTION(EngineError, query.fieldText(QStringLiteral("colr")));
+}
+
+void TstQuery::readsPastAPage_data() {
+    interruptStopsRunningSearch_data();
+}
+
+void TstQuery::readsPastAPage() {
+    QFETCH(bool, server);
+    // More rows than the server sends at once, counted twice: first() starts over.
+    const int rows = 1234;
+    Query query(*m_session);
+    query.setDatabaseName(database(server));
+    query.setSql({QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                                 "WHERE x < %1)")
+                      .arg(rows),
+                  QStringLiteral("SELECT x AS plant FROM c")});
+    query.open();
+    for (int pass = 0; pass < 2; ++pass) {
+        query.first();
+        QCOMPARE(query.fieldText(QStringLiteral("plant")), QStringLiteral("1"));
+        int count = 0;
+        QString last;
+        for (; !query.eof(); query.next()) {
+            last = query.fieldText(QStringLiteral("plant"));
+            ++count;
+        }
+        QCOMPARE(count, rows);
+        QCOMPARE(last, QString::number(rows));
+    }
+}
+
 namespace {
 
 // Never ends on its own: only a stop ends it.
@@ -236,9 +400,16 @@ QString stopMessage(Query &query) {
 
 } // namespace
 
+void TstQuery::interruptStopsRunningSearch_data() {
+    QTest::addColumn<bool>("server");
+    QTest::newRow("file") << false;
+    QTest::newRow("server") << true;
+}
+
 void TstQuery::interruptStopsRunningSearch() {
+    QFETCH(bool, server);
     Query query(*m_session);
-    query.setDatabaseName(m_dir->path());
+    query.setDatabaseName(database(server));
     query.setSql(endless);
     QString message;
     std::thread worker([&] { message = stopMessage(query); });
@@ -256,9 +427,14 @@ void TstQuery::interruptStopsRunningSearch() {
     QCOMPARE(query.fieldText(QStringLiteral("plant")), QStringLiteral("Clover"));
 }
 
+void TstQuery::interruptWaitingBeforeOpen_data() {
+    interruptStopsRunningSearch_data();
+}
+
 void TstQuery::interruptWaitingBeforeOpen() {
+    QFETCH(bool, server);
     Query query(*m_session);
-    query.setDatabaseName(m_dir->path());
+    query.setDatabaseName(database(server));
     query.setSql(endless);
     query.interrupt(); // pressed while the worker was still starting
     QCOMPARE(stopMessage(query), QStringLiteral("The search was stopped"));

@@ -5,8 +5,10 @@
 #include "data/searchindex.h"
 #include "engine/connection.h"
 #include "engine/engineerror.h"
+#include "engine/server/pgconnection.h"
 #include "search/quicksearch.h"
 #include "search/quicksearchrunner.h"
+#include "support/testserver.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -48,6 +50,28 @@ struct Atlas : RecordsFixture {
     std::unique_ptr<search::QuickSearch> search;
 };
 
+// The same atlas on the server, its index made with its layout.
+struct ServerAtlas {
+    explicit ServerAtlas(const QString &database = QStringLiteral("florasta_tst_quicksearch"))
+        : uri(support::freshServerAtlas(database))
+        , db(engine::pg::PgConnection::open(uri)) {
+        const auto text = [](const char *s) { return engine::SqlValue::fromText(QByteArray(s)); };
+        for (const Plant &p : Plants)
+            db->exec(QStringLiteral("INSERT INTO \"Floratab\" (plant, \"Botname\", \"Finname\") "
+                                    "VALUES ($1, $2, $3)"),
+                     {text(p.plant), text(p.botname), text(p.finname)});
+        db->exec(QStringLiteral("UPDATE \"Floratab\" SET comments = 'Grows by the Café wall' "
+                                "WHERE plant = 'Chicory'"));
+        db->exec(QStringLiteral("UPDATE \"Floratab\" SET shape = 'Prolate', apertures = "
+                                "'Tricolporate' WHERE plant = 'Melilot'"));
+        search = search::QuickSearch::openServer(uri);
+    }
+    QStringList find(const QString &typed) { return englishNames(search->find(typed)); }
+    QString uri;
+    std::unique_ptr<engine::pg::PgConnection> db;
+    std::unique_ptr<search::QuickSearch> search;
+};
+
 } // namespace
 
 class TestQuickSearch : public QObject {
@@ -59,12 +83,18 @@ private slots:
     void finds_data();
     void finds();
     void hitCarriesTheThreeNamesAndTheRecord();
+    void limitKeepsTheBestFirst_data();
     void limitKeepsTheBestFirst();
     void triggersKeepTheIndexInStep_data();
     void triggersKeepTheIndexInStep();
+    void serverIndexFollowsEveryWrite_data();
+    void serverIndexFollowsEveryWrite();
     void existingAtlasGetsTheIndexOnFirstUse();
     void indexLostWithTheTableIsBuiltAgain();
     void runnerHandsOverOnlyTheNewestText();
+
+private:
+    std::unique_ptr<ServerAtlas> m_finds;
 };
 
 void TestQuickSearch::matchExpression_data() {
@@ -96,6 +126,7 @@ void TestQuickSearch::matchExpression() {
 }
 
 void TestQuickSearch::finds_data() {
+    QTest::addColumn<bool>("server");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("found");
     const auto names = [](std::initializer_list<const char *> list) {
@@ -105,31 +136,49 @@ void TestQuickSearch::finds_data() {
         out.sort();
         return out;
     };
-    QTest::addRow("local name prefix") << "honn" << names({"Melilot"});
-    QTest::addRow("letter case") << "HONNINGURT" << names({"Melilot"});
-    QTest::addRow("botanic name") << "trifol" << names({"Red clover"});
-    QTest::addRow("English, second word") << "clover" << names({"Red clover"});
-    QTest::addRow("words in any order") << "clover red" << names({"Red clover"});
-    QTest::addRow("every word must match") << "clover apple" << names({});
-    QTest::addRow("æ typed") << "æble" << names({"Apple"});
-    QTest::addRow("æ written as ae") << "aeble" << names({"Apple"});
-    QTest::addRow("Æ in capitals") << "ÆBLE" << names({"Apple"});
-    QTest::addRow("å written as aa, æ as ae") << "blaabaer" << names({"Blueberry"});
-    QTest::addRow("å without its ring") << "bla" << names({"Blueberry"});
-    QTest::addRow("ø written as oe") << "roedkloe" << names({"Red clover"});
-    QTest::addRow("ø typed") << "rødkl" << names({"Red clover"});
-    QTest::addRow("accent not typed") << "cafe" << names({"Chicory"});
-    QTest::addRow("accent typed") << "CAFÉ wall" << names({"Chicory"});
-    QTest::addRow("characteristic") << "tricolp" << names({"Melilot"});
-    QTest::addRow("characteristic and name") << "prolate meli" << names({"Melilot"});
-    QTest::addRow("prefix of several") << "m" << names({"Apple", "Blueberry", "Melilot"});
-    QTest::addRow("inside a word is no prefix") << "ngurt" << names({});
-    QTest::addRow("only punctuation") << "-*\"" << names({});
+    // The same cases on the atlas file and on the server.
+    for (const bool server : {false, true}) {
+        const char *on = server ? "server" : "file";
+        QTest::addRow("%s: local name prefix", on) << server << "honn" << names({"Melilot"});
+        QTest::addRow("%s: letter case", on) << server << "HONNINGURT" << names({"Melilot"});
+        QTest::addRow("%s: botanic name", on) << server << "trifol" << names({"Red clover"});
+        QTest::addRow("%s: English, second word", on)
+            << server << "clover" << names({"Red clover"});
+        QTest::addRow("%s: words in any order", on)
+            << server << "clover red" << names({"Red clover"});
+        QTest::addRow("%s: every word must match", on) << server << "clover apple" << names({});
+        QTest::addRow("%s: æ typed", on) << server << "æble" << names({"Apple"});
+        QTest::addRow("%s: æ written as ae", on) << server << "aeble" << names({"Apple"});
+        QTest::addRow("%s: Æ in capitals", on) << server << "ÆBLE" << names({"Apple"});
+        QTest::addRow("%s: å written as aa, æ as ae", on)
+            << server << "blaabaer" << names({"Blueberry"});
+        QTest::addRow("%s: å without its ring", on) << server << "bla" << names({"Blueberry"});
+        QTest::addRow("%s: ø written as oe", on) << server << "roedkloe" << names({"Red clover"});
+        QTest::addRow("%s: ø typed", on) << server << "rødkl" << names({"Red clover"});
+        QTest::addRow("%s: accent not typed", on) << server << "cafe" << names({"Chicory"});
+        QTest::addRow("%s: accent typed", on) << server << "CAFÉ wall" << names({"Chicory"});
+        QTest::addRow("%s: characteristic", on) << server << "tricolp" << names({"Melilot"});
+        QTest::addRow("%s: characteristic and name", on)
+            << server << "prolate meli" << names({"Melilot"});
+        QTest::addRow("%s: prefix of several", on)
+            << server << "m" << names({"Apple", "Blueberry", "Melilot"});
+        QTest::addRow("%s: inside a word is no prefix", on) << server << "ngurt" << names({});
+        QTest::addRow("%s: only punctuation", on) << server << "-*\"" << names({});
+    }
 }
 
 void TestQuickSearch::finds() {
+    QFETCH(bool, server);
     QFETCH(QString, typed);
     QFETCH(QStringList, found);
+    if (server) {
+        // One server atlas serves every row: the search writes nothing.
+        if (!m_finds)
+            m_finds =
+                std::make_unique<ServerAtlas>(QStringLiteral("florasta_tst_quicksearch_finds"));
+        QCOMPARE(m_finds->find(typed), found);
+        return;
+    }
     Atlas atlas;
     QCOMPARE(atlas.find(typed), found);
 }
@@ -146,12 +195,29 @@ void TestQuickSearch::hitCarriesTheThreeNamesAndTheRecord() {
                                         QStringLiteral("Melilotus officinalis")}));
 }
 
+void TestQuickSearch::limitKeepsTheBestFirst_data() {
+    QTest::addColumn<bool>("server");
+    QTest::newRow("file") << false;
+    QTest::newRow("server") << true;
+}
+
 void TestQuickSearch::limitKeepsTheBestFirst() {
-    Atlas atlas;
+    QFETCH(bool, server);
     // The name itself ranks before a mention among many words.
-    atlas.sql(QStringLiteral("UPDATE Floratab SET comments = 'often near apple trees, on "
-                             "banks and in hedges and gardens' WHERE plant = 'Honeysuckle'"));
-    const QList<search::QuickHit> hits = atlas.search->find(QStringLiteral("apple"), 1);
+    const QString comment = QStringLiteral("UPDATE %1 SET comments = 'often near apple trees, on "
+                                           "banks and in hedges and gardens' WHERE plant = "
+                                           "'Honeysuckle'");
+    std::unique_ptr<search::QuickSearch> search;
+    if (server) {
+        ServerAtlas atlas;
+        atlas.db->exec(comment.arg(QStringLiteral("\"Floratab\"")));
+        search = std::move(atlas.search);
+    } else {
+        Atlas atlas;
+        atlas.sql(comment.arg(QStringLiteral("Floratab")));
+        search = std::move(atlas.search);
+    }
+    const QList<search::QuickHit> hits = search->find(QStringLiteral("apple"), 1);
     QCOMPARE(hits.size(), 1);
     QCOMPARE(hits[0].plant, QStringLiteral("Apple"));
 }
@@ -192,6 +258,39 @@ void TestQuickSearch::triggersKeepTheIndexInStep() {
     // The index stays whole: FTS5 checks its own structure against its content.
     writer->exec(
         QStringLiteral("INSERT INTO FloratabText(FloratabText) VALUES ('integrity-check')"));
+}
+
+void TestQuickSearch::serverIndexFollowsEveryWrite_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("found");
+    QTest::addRow("insert") << "INSERT INTO \"Floratab\" (plant, \"Finname\") VALUES ('Heather', "
+                               "'Lyng')"
+                            << "lyng" << QStringList{"Heather"};
+    QTest::addRow("update finds the new text")
+        << "UPDATE \"Floratab\" SET \"Finname\" = 'Lyng' WHERE plant = 'Apple'"
+        << "lyng" << QStringList{"Apple"};
+    QTest::addRow("update forgets the old text")
+        << "UPDATE \"Floratab\" SET \"Finname\" = 'Lyng' WHERE plant = 'Apple'"
+        << "aeble" << QStringList{};
+    QTest::addRow("update of a characteristic")
+        << "UPDATE \"Floratab\" SET colour = 'Ochre' WHERE plant = 'Chicory'"
+        << "ochre" << QStringList{"Chicory"};
+    QTest::addRow("delete") << "DELETE FROM \"Floratab\" WHERE plant = 'Melilot'"
+                            << "honn" << QStringList{};
+    QTest::addRow("rolled back with the change")
+        << "BEGIN; INSERT INTO \"Floratab\" (plant) VALUES ('Heather'); ROLLBACK"
+        << "heat" << QStringList{};
+}
+
+void TestQuickSearch::serverIndexFollowsEveryWrite() {
+    QFETCH(QString, change);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, found);
+    ServerAtlas atlas;
+    // Another connection writes, as the record window does; the index is the server's own.
+    engine::pg::PgConnection::open(atlas.uri)->exec(change);
+    QCOMPARE(atlas.find(typed), found);
 }
 
 void TestQuickSearch::existingAtlasGetsTheIndexOnFirstUse() {
