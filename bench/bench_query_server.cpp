@@ -1,9 +1,10 @@
 // The colour search of the query builder on a server atlas of 100,000 records: through Query
 // (translation, read-only transaction, a cursor read 500 rows at a time) against the same
-// translated statement through raw libpq in this process, the whole result in one PQexec.
-// Both connect anew for every search, as Query does; a third case keeps its libpq connection,
-// to show what connecting costs. The cluster is a throw-away one (scripts/pg-cluster) in a
-// temporary folder. Run: build/bench/bench_query_server (see bench/README.md).
+// translated statement through raw libpq in this process: the whole result in one PQexec, and
+// streamed row by row. These connect anew for every search, as Query does; a fourth case keeps
+// its libpq connection, to show what connecting costs. The cluster is a throw-away one
+// (scripts/pg-cluster) in a temporary folder. Run: build/bench/bench_query_server (see
+// bench/README.md).
 
 #include "engine/query.h"
 #include "engine/server/pgconnection.h"
@@ -145,6 +146,33 @@ void BM_ServerQueryBrownBaseline(benchmark::State &state) {
     state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kAvgIterations);
 }
 
+// A stricter yardstick: the rows streamed one at a time (libpq's single-row mode), so libpq
+// never holds the whole result either, as Query's cursor does not.
+void BM_ServerQueryBrownSingleRow(benchmark::State &state) {
+    const QByteArray sql = translatedBrownQuery();
+    const QByteArray conninfo = cluster().uri.toUtf8();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        PGconn *db = PQconnectdb(conninfo.constData());
+        if (PQstatus(db) != CONNECTION_OK || !PQsendQuery(db, sql.constData()) ||
+            !PQsetSingleRowMode(db))
+            qFatal("%s", PQerrorMessage(db));
+        while (PGresult *result = PQgetResult(db)) {
+            if (PQresultStatus(result) == PGRES_SINGLE_TUPLE) {
+                const int plant = PQfnumber(result, "plant");
+                benchmark::DoNotOptimize(
+                    QString::fromUtf8(PQgetvalue(result, 0, plant), PQgetlength(result, 0, plant)));
+                ++rows;
+            } else if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+                qFatal("%s", PQresultErrorMessage(result));
+            }
+            PQclear(result);
+        }
+        PQfinish(db);
+    }
+    state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kAvgIterations);
+}
+
 // The same on one connection kept for the whole run: what connecting costs.
 void BM_ServerQueryBrownKeptConnection(benchmark::State &state) {
     const QByteArray sql = translatedBrownQuery();
@@ -160,6 +188,7 @@ void BM_ServerQueryBrownKeptConnection(benchmark::State &state) {
 
 BENCHMARK(BM_ServerQueryBrown)->Arg(Large)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ServerQueryBrownBaseline)->Arg(Large)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServerQueryBrownSingleRow)->Arg(Large)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ServerQueryBrownKeptConnection)
     ->Arg(Large)
     ->UseRealTime()
