@@ -22,4 +22,12 @@ void createSearchObjects(PgConnection &connection) {
 // included: there is nothing to bring in step.
 void rebuildSearchIndex(PgConnection &) {}
 
+QStringList checkSearchObjects(PgConnection &connection) {
+    const auto found =
+        connection.exec(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'unaccent'"));
+    if (found.rowCount() == 0)
+        return {QStringLiteral("the extension unaccent, which the text search needs, is missing")};
+    return {};
+}
+
 } // namespace florasta::server
