@@ -67,6 +67,9 @@ void TstServerLayout::damageIsFound_data() {
     QTest::addRow("no unaccent")
         << "DROP EXTENSION unaccent"
         << "the extension unaccent, which the text search needs, is missing";
+    QTest::addRow("no text search index")
+        << "DROP INDEX \"FloratabText\""
+        << "the text search's index \"FloratabText\" on \"Floratab\" is missing";
     QTest::addRow("another layout") << "UPDATE \"AtlasInfo\" SET value = '2'"
                                     << "the atlas has layout 2 where 1 is expected";
 }
