@@ -13,15 +13,17 @@ constexpr auto InsertTrigger = "FloratabText_insert";
 constexpr auto DeleteTrigger = "FloratabText_delete";
 constexpr auto UpdateTrigger = "FloratabText_update";
 
-// Every searched column of record `row` ("new" or "old", or the table itself) as one text.
+// Every searched column of record `row` ("new" or "old", the table itself, or none for the
+// columns unqualified) as one text.
 QString searchedText(const QString &row) {
     QStringList columns{QStringLiteral("plant"), QStringLiteral("Finname"),
                         QStringLiteral("Botname"), QStringLiteral("comments")};
     for (const Characteristic &c : characteristics())
         columns << QLatin1String(c.column);
+    const QString prefix = row.isEmpty() ? QString() : row + QLatin1Char('.');
     QStringList parts;
     for (const QString &column : columns)
-        parts << QStringLiteral("coalesce(%1.\"%2\", '')").arg(row, column);
+        parts << QStringLiteral("coalesce(%1\"%2\", '')").arg(prefix, column);
     return parts.join(QStringLiteral(" || ' ' || "));
 }
 
@@ -172,14 +174,7 @@ QString quotedName(const QString &name) {
 
 // The searched columns of the pollen table as one text, as the server's index takes it.
 QString serverSearchedText() {
-    QStringList columns{QStringLiteral("plant"), QStringLiteral("Finname"),
-                        QStringLiteral("Botname"), QStringLiteral("comments")};
-    for (const Characteristic &c : characteristics())
-        columns << QLatin1String(c.column);
-    QStringList parts;
-    for (const QString &column : columns)
-        parts << QStringLiteral("coalesce(%1, '')").arg(quotedName(column));
-    return parts.join(QStringLiteral(" || ' ' || "));
+    return searchedText(QString());
 }
 
 } // namespace

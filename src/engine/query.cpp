@@ -42,7 +42,7 @@ void Query::prepare() {
     const QString text = m_sql.join(QLatin1Char('\n'));
     if (text.trimmed().isEmpty())
         throw EngineError(QStringLiteral("The query has no statement"));
-    if (pg::isServerUri(m_databaseName)) {
+    if (m_session.isServerDatabase(m_databaseName)) {
         prepareServer(text);
         return;
     }
@@ -110,7 +110,8 @@ void Query::prepare() {
 
 void Query::prepareServer(const QString &text) {
     {
-        auto cursor = std::make_unique<ServerSqlCursor>(pg::PgConnection::open(m_databaseName));
+        auto cursor = std::make_unique<ServerSqlCursor>(
+            pg::PgConnection::open(m_session.serverConnInfo(m_databaseName)));
         const std::lock_guard lock(m_connectionMutex);
         m_server = std::move(cursor);
     }

@@ -6,6 +6,7 @@
 #include "app/programcontext.h"
 #include "data/datamodule.h"
 #include "data/plantfield.h"
+#include "engine/session.h"
 #include "grid/lazythumbnails.h"
 #include "grid/tpicturegrid.h"
 #include "lang/addedtexts.h"
@@ -205,8 +206,13 @@ bool TQuickSearch::eventFilter(QObject *watched, QEvent *event) {
 void runQuickSearch(app::ProgramContext &context, QWidget *parent) {
     data::TDataModule1 &module = context.dataModule();
     // The record window opens the same table; a failure is reported now, before the window.
-    const QString file = module.Florasta().tableFilePath();
-    TQuickSearch window(context, QuickSearch::openAtlas(file), parent);
+    const QString database = module.Florasta().databaseName();
+    engine::Session &session = context.session();
+    TQuickSearch window(context,
+                        session.isServerDatabase(database)
+                            ? QuickSearch::openServer(session.serverConnInfo(database))
+                            : QuickSearch::openAtlas(module.Florasta().tableFilePath()),
+                        parent);
     window.Assign_lang();
     platform::dialogs().runModal(&window);
 }

@@ -2,6 +2,7 @@
 // which a database owner may create (it is trusted).
 #include "serverschema.h"
 
+#include "data/pollenschema.h"
 #include "data/searchindex.h"
 #include "engine/server/pgconnection.h"
 
@@ -21,5 +22,31 @@ void createSearchObjects(PgConnection &connection) {
 // The index is an expression index the server keeps current with every write, bulk writes
 // included: there is nothing to bring in step.
 void rebuildSearchIndex(PgConnection &) {}
+
+QStringList checkSearchObjects(PgConnection &connection) {
+    QStringList problems;
+    const auto found =
+        connection.exec(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'unaccent'"));
+    if (found.rowCount() == 0)
+        problems << QStringLiteral(
+            "the extension unaccent, which the text search needs, is missing");
+    const auto functions = connection.exec(QStringLiteral(
+        "SELECT count(DISTINCT proname) FROM pg_proc WHERE proname IN ('florasta_search_words', "
+        "'florasta_search_vector') AND pronamespace = (SELECT oid FROM pg_namespace WHERE "
+        "nspname = current_schema())"));
+    if (functions.integer(0, 0) != 2)
+        problems << QStringLiteral("the text search's functions florasta_search_words and "
+                                   "florasta_search_vector are missing");
+    const auto index = connection.exec(
+        QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND "
+                       "tablename = $1 AND indexname = $2"),
+        {engine::SqlValue::fromText(data::PollenTableName),
+         engine::SqlValue::fromText(data::ServerSearchIndex)});
+    if (index.rowCount() == 0)
+        problems << QStringLiteral("the text search's index \"%1\" on \"%2\" is missing")
+                        .arg(QLatin1String(data::ServerSearchIndex),
+                             QLatin1String(data::PollenTableName));
+    return problems;
+}
 
 } // namespace florasta::server

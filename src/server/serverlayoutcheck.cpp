@@ -199,6 +199,7 @@ QStringList checkServerLayout(PgConnection &connection) {
         checkPrimaryKey(connection, table, problems);
     }
     checkIndexes(connection, problems);
+    problems << checkSearchObjects(connection);
     if (tableExists(connection, QLatin1String(AtlasInfoTable)))
         checkLayoutVersion(connection, problems);
     return problems;

@@ -42,10 +42,14 @@ void createServerLayout(PgConnection &connection);
 // their own.
 void moveSequencesPastRows(PgConnection &connection, qint64 nextRecord = 1);
 
-// The hooks of the text search on the server (searchobjects.cpp). The first creates what the
-// search needs in a database whose layout is being created; the second brings the search's data
-// in step after rows were written in bulk without it. Both run in the caller's transaction.
+// The hooks of the text search on the server (searchobjects.cpp), each run in the caller's
+// transaction. createSearchObjects() makes what the search needs while the layout is created;
+// rebuildSearchIndex() brings the search's data in step after rows were written in bulk;
+// checkSearchObjects() lists what is missing or differs, for checkServerLayout(). The search
+// keeps to objects of its own (tables, functions, triggers, indexes): the layout's tables keep
+// their columns, which the layout check compares one by one.
 void createSearchObjects(PgConnection &connection);
 void rebuildSearchIndex(PgConnection &connection);
+QStringList checkSearchObjects(PgConnection &connection);
 
 } // namespace florasta::server

@@ -10,6 +10,8 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <thread>
 
@@ -31,6 +33,7 @@ private slots:
     void fieldsByNameAndDecoding();
     void finishedQueryLetsTableWrite();
     void serverFieldsDecodeAsTheFileDoes();
+    void serverAliasNamesTheAtlas();
     void readsPastAPage_data();
     void readsPastAPage();
     void interruptStopsRunningSearch_data();
@@ -351,6 +354,23 @@ void TstQuery::serverFieldsDecodeAsTheFileDoes() {
     QCOMPARE(query.fieldText(QStringLiteral("Pollenplant")), QStringLiteral("True"));
     QCOMPARE(query.fieldValue(QStringLiteral("comments")), text("Brown pollen loads"));
     QVERIFY_THROWS_EXCEPTION(EngineError, query.fieldText(QStringLiteral("colr")));
+}
+
+void TstQuery::serverAliasNamesTheAtlas() {
+    // The alias the configuration file holds, rather than the address.
+    const QUrl uri(m_serverUri);
+    const QUrlQuery options(uri);
+    m_session->addServerAlias(
+        QStringLiteral("Shared"), options.queryItemValue(QStringLiteral("host")),
+        options.queryItemValue(QStringLiteral("port")), uri.path().mid(1), uri.userName());
+    Query query(*m_session);
+    query.setDatabaseName(QStringLiteral("Shared"));
+    query.setSql(
+        {QStringLiteral("SELECT * FROM Floratab WHERE Upper(plant) LIKE Upper(\"%æb%\")")});
+    query.open();
+    QCOMPARE(query.fieldText(QStringLiteral("Botname")), QStringLiteral("Malus"));
+    query.next();
+    QVERIFY(query.eof());
 }
 
 void TstQuery::readsPastAPage_data() {

@@ -64,6 +64,12 @@ void TstServerLayout::damageIsFound_data() {
     QTest::addRow("thumbnails without a key")
         << "ALTER TABLE \"Thumbnails\" DROP CONSTRAINT \"Thumbnails_pkey\""
         << "table \"Thumbnails\" has no primary key";
+    QTest::addRow("no unaccent")
+        << "DROP EXTENSION unaccent"
+        << "the extension unaccent, which the text search needs, is missing";
+    QTest::addRow("no text search index")
+        << "DROP INDEX \"FloratabText\""
+        << "the text search's index \"FloratabText\" on \"Floratab\" is missing";
     QTest::addRow("another layout") << "UPDATE \"AtlasInfo\" SET value = '2'"
                                     << "the atlas has layout 2 where 1 is expected";
 }

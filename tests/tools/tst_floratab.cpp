@@ -1,4 +1,5 @@
 #include "engine/connection.h"
+#include "floratabrun.h"
 #include "measure/measureschema.h"
 #include "support/files.h"
 
@@ -15,20 +16,8 @@ using florasta::support::writeFile;
 
 namespace {
 
-struct Run {
-    int code = -1;
-    QString output; // stdout and stderr together
-};
-
-Run floratab(const QStringList &args) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral(FLORATAB_EXE), args);
-    if (!process.waitForFinished(60000))
-        qFatal("floratab did not finish");
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAll())};
-}
+using florasta::tools::test::floratab;
+using florasta::tools::test::Run;
 
 // The rows `sql` gives, columns joined by "|", NULL as "<null>".
 QStringList rows(const QString &path, const QString &sql) {

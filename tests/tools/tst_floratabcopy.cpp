@@ -11,6 +11,7 @@
 #include "engine/server/pgconnection.h"
 #include "engine/statement.h"
 #include "engine/table.h"
+#include "floratabrun.h"
 #include "measure/measureschema.h"
 #include "server/serverschema.h"
 #include "support/testserver.h"
@@ -28,20 +29,8 @@ using engine::pg::PgConnection;
 
 namespace {
 
-struct Run {
-    int code = -1;
-    QString output; // stdout and stderr together
-};
-
-Run floratab(const QStringList &args) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral(FLORATAB_EXE), args);
-    if (!process.waitForFinished(120000))
-        qFatal("floratab did not finish");
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAll())};
-}
+using florasta::tools::test::floratab;
+using florasta::tools::test::Run;
 
 QByteArray picture(QSize size, Qt::GlobalColor colour) {
     QImage image(size, QImage::Format_RGB32);
