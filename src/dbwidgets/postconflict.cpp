@@ -5,6 +5,7 @@
 #include "engine/tablestore.h"
 #include "platform/error.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/errorreport.h"
 
 #include <QMessageBox>
 #include <QPushButton>
