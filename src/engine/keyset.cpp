@@ -73,26 +73,37 @@ int compareValues(const SqlValue &a, const SqlValue &b, const QString &collation
 
 } // namespace
 
+namespace {
+
+QString orderOf(const std::optional<IndexInfo> &index) {
+    if (!index)
+        return QString();
+    QString order = sqlIdentifier(index->column);
+    if (!index->collation.isEmpty())
+        order += QStringLiteral(" COLLATE ") + sqlIdentifier(index->collation);
+    return order;
+}
+
+// "IS NOT NULL" would walk past every NULL key; a lower bound lets SQLite seek instead. A text
+// column converts numbers to text on storage, so '' is below all its values; numeric columns
+// keep numbers, and text sorts after every number.
+QString nonNullOf(const TableSchema &schema, const std::optional<IndexInfo> &index) {
+    if (!index)
+        return QString();
+    const ColumnInfo &column = schema.columns().at(schema.columnIndex(index->column));
+    const bool textual = column.kind == FieldKind::Text || column.kind == FieldKind::Memo;
+    return orderOf(index) + (textual ? QStringLiteral(" >= ''") : QStringLiteral(" >= -9e999"));
+}
+
+} // namespace
+
 SqliteKeyset::SqliteKeyset(Connection &connection, const TableSchema &schema,
                            const std::optional<IndexInfo> &index, const QString &selectList,
                            int keyPosition)
-    : Keyset(index, keyPosition)
+    : Keyset(index, keyPosition, schema.rowidExpression(), orderOf(index), nonNullOf(schema, index))
     , m_connection(connection)
     , m_select(QStringLiteral("SELECT %1 FROM %2 ").arg(selectList, sqlIdentifier(schema.table())))
-    , m_count(QStringLiteral("SELECT count(*) FROM %1 ").arg(sqlIdentifier(schema.table())))
-    , m_rowid(schema.rowidExpression()) {
-    if (!index)
-        return;
-    m_order = sqlIdentifier(index->column);
-    if (!index->collation.isEmpty())
-        m_order += QStringLiteral(" COLLATE ") + sqlIdentifier(index->collation);
-    // "IS NOT NULL" would walk past every NULL key; a lower bound lets SQLite seek instead. A
-    // text column converts numbers to text on storage, so '' is below all its values; numeric
-    // columns keep numbers, and text sorts after every number.
-    const ColumnInfo &column = schema.columns().at(schema.columnIndex(index->column));
-    const bool textual = column.kind == FieldKind::Text || column.kind == FieldKind::Memo;
-    m_nonNull = m_order + (textual ? QStringLiteral(" >= ''") : QStringLiteral(" >= -9e999"));
-}
+    , m_count(QStringLiteral("SELECT count(*) FROM %1 ").arg(sqlIdentifier(schema.table()))) {}
 
 Position Keyset::positionOf(const Row &row) const {
     Position position;
@@ -160,7 +171,7 @@ std::optional<Row> Keyset::next(const Position &from) {
     return checkedStep(nextRow(from), from, true);
 }
 
-std::optional<Row> SqliteKeyset::nextRow(const Position &from) {
+std::optional<Row> Keyset::nextRow(const Position &from) {
     const SqlValue rowid = SqlValue::fromInteger(from.rowid);
     if (!hasIndex())
         return fetch(QStringLiteral("WHERE %1 > ?1 ORDER BY %1 LIMIT 1").arg(m_rowid), {rowid});
@@ -186,7 +197,7 @@ std::optional<Row> Keyset::prior(const Position &from) {
     return checkedStep(priorRow(from), from, false);
 }
 
-std::optional<Row> SqliteKeyset::priorRow(const Position &from) {
+std::optional<Row> Keyset::priorRow(const Position &from) {
     const SqlValue rowid = SqlValue::fromInteger(from.rowid);
     if (!hasIndex())
         return fetch(QStringLiteral("WHERE %1 < ?1 ORDER BY %1 DESC LIMIT 1").arg(m_rowid),
@@ -206,7 +217,7 @@ std::optional<Row> SqliteKeyset::priorRow(const Position &from) {
     return fetch(QStringLiteral("WHERE %1 IS NULL ORDER BY %2 DESC LIMIT 1").arg(m_order, m_rowid));
 }
 
-std::optional<Row> SqliteKeyset::find(const SqlValue &key) {
+std::optional<Row> Keyset::find(const SqlValue &key) {
     if (!hasIndex()) {
         if (key.type != SqlValue::Type::Integer)
             return std::nullopt;
@@ -221,7 +232,7 @@ std::optional<Row> SqliteKeyset::find(const SqlValue &key) {
     return fetch(QStringLiteral("WHERE %1 = ?1 ORDER BY %2 LIMIT 1").arg(m_order, m_rowid), {key});
 }
 
-std::optional<Row> SqliteKeyset::byRowid(qint64 rowid) {
+std::optional<Row> Keyset::byRowid(qint64 rowid) {
     return fetch(QStringLiteral("WHERE %1 = ?1").arg(m_rowid), {SqlValue::fromInteger(rowid)});
 }
 
@@ -233,11 +244,7 @@ qint64 SqliteKeyset::count(const QString &clauses, const QVector<SqlValue> &para
     return statement.step() ? statement.int64(0) : 0;
 }
 
-qint64 SqliteKeyset::rowCount() {
-    return count(QString());
-}
-
-qint64 SqliteKeyset::rowsBefore(const Position &from) {
+qint64 Keyset::rowsBefore(const Position &from) {
     const SqlValue rowid = SqlValue::fromInteger(from.rowid);
     if (!hasIndex())
         return count(QStringLiteral("WHERE %1 < ?1").arg(m_rowid), {rowid});

@@ -83,8 +83,9 @@ SqlValue SqliteTableStore::readColumn(qint64 record, int column) {
     return statement.step() ? statement.value(0) : SqlValue();
 }
 
-qint64 SqliteTableStore::insert(const QVector<int> &columns, const QVector<SqlValue> &values,
-                                const std::vector<PendingThumbnail> &thumbnails) {
+TableStore::Written SqliteTableStore::insert(const QVector<int> &columns,
+                                             const QVector<SqlValue> &values,
+                                             const std::vector<PendingThumbnail> &thumbnails) {
     const QString table = sqlIdentifier(m_schema.table());
     QString sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
     if (!columns.isEmpty()) {
@@ -109,12 +110,13 @@ qint64 SqliteTableStore::insert(const QVector<int> &columns, const QVector<SqlVa
     }
     storeThumbnails(record, thumbnails);
     transaction.commit();
-    return record;
+    return Written{record, std::nullopt};
 }
 
-void SqliteTableStore::update(const Row &read, const QVector<int> &columns,
-                              const QVector<SqlValue> &values,
-                              const std::vector<PendingThumbnail> &thumbnails, PostMode) {
+TableStore::Written SqliteTableStore::update(const Row &read, const QVector<int> &columns,
+                                             const QVector<SqlValue> &values,
+                                             const std::vector<PendingThumbnail> &thumbnails,
+                                             PostMode) {
     // One connection per file serves the whole program, and the file is locked while it is
     // written: there is no other writer whose version a post could overwrite.
     const qint64 record = read.at(0).integer;
@@ -141,6 +143,7 @@ void SqliteTableStore::update(const Row &read, const QVector<int> &columns,
     }
     storeThumbnails(record, thumbnails);
     transaction.commit();
+    return Written{record, std::nullopt};
 }
 
 void SqliteTableStore::storeThumbnails(qint64 record,

@@ -145,14 +145,13 @@ void Table::writeRecord(PostMode mode) {
             values.append(m_buffer[i]);
         }
     }
-    qint64 rowid = m_current ? m_current->at(0).integer : -1;
     const std::vector<PendingThumbnail> thumbnails = pendingThumbnails();
     const QString table = m_store->schema().table();
+    TableStore::Written written;
     try {
-        if (m_state == State::Insert)
-            rowid = m_store->insert(columns, values, thumbnails);
-        else
-            m_store->update(*m_current, columns, values, thumbnails, mode);
+        written = m_state == State::Insert
+                      ? m_store->insert(columns, values, thumbnails)
+                      : m_store->update(*m_current, columns, values, thumbnails, mode);
     } catch (const RecordChangedError &error) {
         throw RecordChangedError(
             QStringLiteral("Cannot post the record to table %1: %2").arg(table, error.message()));
@@ -164,7 +163,7 @@ void Table::writeRecord(PostMode mode) {
             QStringLiteral("Cannot post the record to table %1: %2").arg(table, error.message()));
     }
     m_beforeInsert.reset();
-    setCurrent(m_keyset->byRowid(rowid));
+    setCurrent(written.row ? written.row : m_keyset->byRowid(written.record));
     m_bof = m_eof = false;
     setState(State::Browse);
     notifyRecord();

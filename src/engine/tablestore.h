@@ -64,16 +64,21 @@ public:
     // A column the keyset rows leave out; NULL when the record is gone.
     virtual SqlValue readColumn(qint64 record, int column) = 0;
 
-    // Stores a new record with the given columns (indexes into the schema) and returns its
-    // number.
-    virtual qint64 insert(const QVector<int> &columns, const QVector<SqlValue> &values,
-                          const std::vector<PendingThumbnail> &thumbnails) = 0;
+    // What a write stored: the record's number, and the record as a keyset row when the store
+    // learned it with the write (else the cursor reads it).
+    struct Written {
+        qint64 record = -1;
+        std::optional<Row> row;
+    };
+    // Stores a new record with the given columns (indexes into the schema).
+    virtual Written insert(const QVector<int> &columns, const QVector<SqlValue> &values,
+                           const std::vector<PendingThumbnail> &thumbnails) = 0;
     // Writes the columns of the record read as `read` (a keyset row). Raises RecordDeletedError
     // when the record is gone and, in CheckVersion mode, RecordChangedError when it changed
     // since `read`.
-    virtual void update(const Row &read, const QVector<int> &columns,
-                        const QVector<SqlValue> &values,
-                        const std::vector<PendingThumbnail> &thumbnails, PostMode mode) = 0;
+    virtual Written update(const Row &read, const QVector<int> &columns,
+                           const QVector<SqlValue> &values,
+                           const std::vector<PendingThumbnail> &thumbnails, PostMode mode) = 0;
     // Deletes the record and its thumbnails; a record already gone is no error.
     virtual void remove(qint64 record) = 0;
     virtual void removeAll() = 0;

@@ -7,8 +7,8 @@ namespace florasta::engine::pg {
 class PgConnection;
 
 // The keyset of a server table. The server sorts NULL keys last where the cursor wants them
-// first, so each step asks for NULL and non-NULL keys apart, each in the order an index on the
-// key column gives.
+// first, so the first and last rows are asked for NULL and non-NULL keys apart, each in the
+// order an index on the key column gives.
 class ServerKeyset : public Keyset {
 public:
     // `select` is "SELECT <row> FROM <table> ", the row beginning with the record number;
@@ -20,25 +20,19 @@ public:
 
     std::optional<Row> first() override;
     std::optional<Row> last() override;
-    std::optional<Row> find(const SqlValue &key) override;
-    std::optional<Row> byRowid(qint64 rowid) override;
-    qint64 rowsBefore(const Position &from) override;
     qint64 rowCount() override;
 
 protected:
-    std::optional<Row> nextRow(const Position &from) override;
-    std::optional<Row> priorRow(const Position &from) override;
+    std::optional<Row> fetch(const QString &clauses,
+                             const QVector<SqlValue> &parameters = {}) override;
+    qint64 count(const QString &clauses, const QVector<SqlValue> &parameters = {}) override;
     QString location() const override;
 
 private:
-    std::optional<Row> fetch(const QString &clauses, const QVector<SqlValue> &parameters = {});
-
     PgConnection &m_connection;
     QString m_select;
-    QString m_count;
-    QString m_table;
-    QString m_rowid;
-    QString m_key;
+    QString m_rowCount;
+    QString m_countSelect;
 };
 
 } // namespace florasta::engine::pg

@@ -10,6 +10,13 @@ namespace {
 
 const QString rowVersionColumn = QStringLiteral("RowVersion");
 
+Row firstRow(const PgResult &result) {
+    Row row(result.columnCount());
+    for (int i = 0; i < row.size(); ++i)
+        row[i] = result.value(0, i);
+    return row;
+}
+
 QString sqlString(const QString &text) {
     QString quoted = text;
     quoted.replace(QLatin1Char('\''), QLatin1String("''"));
@@ -185,10 +192,11 @@ SqlValue ServerTableStore::readColumn(qint64 record, int index) {
     return result.rowCount() > 0 ? result.value(0, 0) : SqlValue();
 }
 
-qint64 ServerTableStore::insert(const QVector<int> &columns, const QVector<SqlValue> &values,
-                                const std::vector<PendingThumbnail> &thumbnails) {
+TableStore::Written ServerTableStore::insert(const QVector<int> &columns,
+                                             const QVector<SqlValue> &values,
+                                             const std::vector<PendingThumbnail> &thumbnails) {
     QString sql =
-        QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(m_table, m_rowid);
+        QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(m_table, m_selectList);
     if (!columns.isEmpty()) {
         QStringList names;
         QStringList marks;
@@ -198,18 +206,24 @@ qint64 ServerTableStore::insert(const QVector<int> &columns, const QVector<SqlVa
         }
         sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
                   .arg(m_table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
-                       m_rowid);
+                       m_selectList);
     }
-    PgConnection::Transaction transaction(*m_connection);
-    const qint64 record = m_connection->execCached(sql, values).integer(0, 0);
+    // A lone statement commits by itself: a transaction only when thumbnails go with it.
+    std::optional<PgConnection::Transaction> transaction;
+    if (!thumbnails.empty())
+        transaction.emplace(*m_connection);
+    const Row row = firstRow(m_connection->execCached(sql, values));
+    const qint64 record = row.at(0).integer;
     storeThumbnails(record, thumbnails);
-    transaction.commit();
-    return record;
+    if (transaction)
+        transaction->commit();
+    return Written{record, row};
 }
 
-void ServerTableStore::update(const Row &read, const QVector<int> &columns,
-                              const QVector<SqlValue> &values,
-                              const std::vector<PendingThumbnail> &thumbnails, PostMode mode) {
+TableStore::Written ServerTableStore::update(const Row &read, const QVector<int> &columns,
+                                             const QVector<SqlValue> &values,
+                                             const std::vector<PendingThumbnail> &thumbnails,
+                                             PostMode mode) {
     const qint64 record = read.at(0).integer;
     QStringList assignments;
     for (int i = 0; i < columns.size(); ++i)
@@ -228,12 +242,14 @@ void ServerTableStore::update(const Row &read, const QVector<int> &columns,
     } else if (columns.isEmpty()) {
         assignments.append(QStringLiteral("%1 = %1").arg(m_rowid));
     }
-    PgConnection::Transaction transaction(*m_connection);
-    const PgResult result =
-        m_connection->execCached(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                     .arg(m_table, assignments.join(QStringLiteral(", ")), where),
-                                 parameters);
-    if (result.affectedRows() != 1) {
+    std::optional<PgConnection::Transaction> transaction;
+    if (!thumbnails.empty())
+        transaction.emplace(*m_connection);
+    const PgResult result = m_connection->execCached(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3 RETURNING %4")
+            .arg(m_table, assignments.join(QStringLiteral(", ")), where, m_selectList),
+        parameters);
+    if (result.rowCount() != 1) {
         const bool exists =
             m_connection
                 ->execCached(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = $1").arg(m_table, m_rowid),
@@ -246,7 +262,9 @@ void ServerTableStore::update(const Row &read, const QVector<int> &columns,
             QStringLiteral("Record %1 was deleted by another user").arg(record));
     }
     storeThumbnails(record, thumbnails);
-    transaction.commit();
+    if (transaction)
+        transaction->commit();
+    return Written{record, firstRow(result)};
 }
 
 void ServerTableStore::storeThumbnails(qint64 record,

@@ -20,10 +20,10 @@ public:
     QString location() const override;
     std::unique_ptr<Keyset> keyset(const QString &indexName) override;
     SqlValue readColumn(qint64 record, int column) override;
-    qint64 insert(const QVector<int> &columns, const QVector<SqlValue> &values,
-                  const std::vector<PendingThumbnail> &thumbnails) override;
-    void update(const Row &read, const QVector<int> &columns, const QVector<SqlValue> &values,
-                const std::vector<PendingThumbnail> &thumbnails, PostMode mode) override;
+    Written insert(const QVector<int> &columns, const QVector<SqlValue> &values,
+                   const std::vector<PendingThumbnail> &thumbnails) override;
+    Written update(const Row &read, const QVector<int> &columns, const QVector<SqlValue> &values,
+                   const std::vector<PendingThumbnail> &thumbnails, PostMode mode) override;
     void remove(qint64 record) override;
     void removeAll() override;
     std::optional<Thumbnails::Entry> findThumbnail(qint64 record, const QString &column) override;
