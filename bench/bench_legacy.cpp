@@ -1,7 +1,9 @@
 // The import of an old atlas (a 10,000-record table with 400 pictures of 640 x 480) beside its
 // yardstick: reading every record and every blob of the same files with the same reader and
 // doing nothing else, in the same process and run; and beside a second one, copying the files'
-// bytes into a new file made durable, the writing any import has to do.
+// bytes into a new file made durable, the writing any import has to do. Each starts cold, as a
+// user's import of an old atlas does: the old files are dropped from the page cache before
+// every run. The warm variants, the files already in memory, are reported beside them.
 
 #include "legacy/blobfile.h"
 #include "legacy/fieldvalues.h"
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace florasta;
@@ -41,6 +44,10 @@ QByteArray photo(int seed) {
             line[x] = qRgb((x * 3 + seed * 40) % 256, (y * 2 + x / 5) % 256, (x ^ y ^ seed) % 256);
     }
     return engine::encodeBitmapGraphic(image);
+}
+
+QString blobFile() {
+    return scratch().filePath(QStringLiteral("old/Floratab.mb"));
 }
 
 // The old table, written once per run.
@@ -84,12 +91,42 @@ const QString &oldTable() {
     return path;
 }
 
-void BM_ImportLegacy(benchmark::State &state) {
+enum class Start { Cold, Warm };
+
+// Takes a file's pages out of the page cache, so that the next read comes from the disk as a
+// first open after a restart does. Pages not yet written cannot be dropped: synced first.
+void dropFromCache(const QString &path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        qFatal("cannot open %s", qPrintable(path));
+    ::fsync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+// Outside the timing: the old files cold, or read once so that they are all in memory.
+void startRun(benchmark::State &state, Start start) {
+    state.PauseTiming();
+    for (const QString &path : {oldTable(), blobFile()}) {
+        if (start == Start::Cold) {
+            dropFromCache(path);
+        } else {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            while (!file.read(1 << 20).isEmpty()) {
+            }
+        }
+    }
+    state.ResumeTiming();
+}
+
+void BM_ImportLegacy(benchmark::State &state, Start start) {
     const QString &table = oldTable();
     int run = 0;
     legacy::LegacyImportResult result;
     for (auto _ : state) {
         const QString target = scratch().filePath(QStringLiteral("new%1").arg(run++));
+        startRun(state, start);
         result = legacy::importLegacyAtlas(table, target);
         state.PauseTiming();
         QDir(target).removeRecursively();
@@ -100,13 +137,14 @@ void BM_ImportLegacy(benchmark::State &state) {
 }
 
 // Every record and every blob read by the import's own reader, nothing converted or written.
-void BM_ReadLegacyBaseline(benchmark::State &state) {
+void BM_ReadLegacyBaseline(benchmark::State &state, Start start) {
     const QString &table = oldTable();
     qint64 bytes = 0;
     for (auto _ : state) {
+        startRun(state, start);
         bytes = 0;
         const legacy::ParadoxTable old(table);
-        legacy::BlobFile blobs(scratch().filePath(QStringLiteral("old/Floratab.mb")));
+        legacy::BlobFile blobs(blobFile());
         auto records = old.records();
         QByteArrayView record;
         while (records.next(record)) {
@@ -126,15 +164,16 @@ void BM_ReadLegacyBaseline(benchmark::State &state) {
 
 // The least any import must do besides reading: the same bytes written into a new file beside
 // the target and made durable before the file takes its name, as the import does with its atlas.
-void BM_CopyLegacyBaseline(benchmark::State &state) {
+void BM_CopyLegacyBaseline(benchmark::State &state, Start start) {
     const QString &table = oldTable();
     int run = 0;
     for (auto _ : state) {
         const QString target = scratch().filePath(QStringLiteral("copy%1").arg(run++));
+        startRun(state, start);
         QDir().mkpath(target);
         QFile out(QDir(target).filePath(QStringLiteral("copy")));
         out.open(QIODevice::WriteOnly);
-        for (const QString &name : {table, scratch().filePath(QStringLiteral("old/Floratab.mb"))}) {
+        for (const QString &name : {table, blobFile()}) {
             QFile in(name);
             in.open(QIODevice::ReadOnly);
             while (!in.atEnd())
@@ -151,7 +190,19 @@ void BM_CopyLegacyBaseline(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(BM_ImportLegacy)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReadLegacyBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CopyLegacyBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Cold first, as the target sets them side by side.
+BENCHMARK_CAPTURE(BM_ImportLegacy, cold, Start::Cold)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ReadLegacyBaseline, cold, Start::Cold)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_CopyLegacyBaseline, cold, Start::Cold)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ImportLegacy, warm, Start::Warm)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ReadLegacyBaseline, warm, Start::Warm)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_CopyLegacyBaseline, warm, Start::Warm)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_MAIN();

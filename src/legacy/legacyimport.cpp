@@ -16,6 +16,11 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace florasta::legacy {
 namespace {
 
@@ -61,10 +66,62 @@ QString insertSql() {
         .arg(QLatin1StringView(data::PollenTableName), names.join(u','), marks.join(u','));
 }
 
+// Writes what the system still holds of a file or folder to the disk.
+void syncToDisk(const QString &path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    const int error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced) {
+        throw Error(QStringLiteral("%1: cannot be written to the disk: %2")
+                        .arg(path, qt_error_string(error)));
+    }
+}
+
+// Starts the disk writing the new file while the old one is still being read, so that the sync
+// at the end has little left to wait for: the kernel otherwise holds the written pages back
+// until the sync asks for all of them at once.
+class EarlyWriting {
+public:
+    explicit EarlyWriting(const QString &path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {}
+    ~EarlyWriting() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    EarlyWriting(const EarlyWriting &) = delete;
+    EarlyWriting &operator=(const EarlyWriting &) = delete;
+
+    void wrote(qint64 bytes) {
+        m_pending += bytes;
+        if (m_pending < Step || m_fd < 0)
+            return;
+        m_pending = 0;
+        // Only a start: the final sync still decides whether it all reached the disk.
+        ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+
+private:
+    static constexpr qint64 Step = 16 << 20;
+    int m_fd;
+    qint64 m_pending = 0;
+};
+
 // Fills the new atlas file at `path` with every record of `table`.
 void fill(const QString &path, const ParadoxTable &table, const FieldMap &map, RecordValues &values,
           bool keepNumbers, const tools::TransferProgress &progress, LegacyImportResult &result) {
     const auto db = engine::Connection::openFile(path, engine::Connection::Mode::Create);
+    // No journal and no syncs while the file is built: it has no name yet, any failure throws it
+    // away, and it is made durable once, whole, before it takes the atlas's name. A normal
+    // atlas keeps the engine's journal and syncs, as every later connection to this one does.
+    db->exec(QStringLiteral("PRAGMA journal_mode=OFF"));
+    db->exec(QStringLiteral("PRAGMA synchronous=OFF"));
+    // Pictures are most of an old atlas's bytes, and SQLite keeps a value larger than a page in
+    // a chain of pages, each written on its own: in pages of 64 KB a 900 KB picture is 14 of
+    // them, not 220. The page size is the file's own and any size is a whole atlas to the
+    // engine, so the atlas keeps it.
+    db->exec(QStringLiteral("PRAGMA page_size=65536"));
     engine::Connection::Transaction transaction(*db);
     for (const QString &statement : data::pollenTableDdl())
         db->exec(statement);
@@ -76,6 +133,7 @@ void fill(const QString &path, const ParadoxTable &table, const FieldMap &map, R
     auto records = table.records();
     QByteArrayView record;
     qint64 done = 0;
+    EarlyWriting writing(path);
     while (records.next(record)) {
         ++done;
         const qint64 number =
@@ -86,6 +144,10 @@ void fill(const QString &path, const ParadoxTable &table, const FieldMap &map, R
         for (int i = 0; i < row.size(); ++i)
             insert.bind(i + 1, row[i]);
         insert.step();
+        qint64 bytes = 0;
+        for (const engine::SqlValue &value : row)
+            bytes += value.bytes.size();
+        writing.wrote(bytes);
         result.notes << values.takeNotes();
         // Records with pictures take longest; asking often keeps Cancel quick.
         if (progress && (done % 16 == 0 || done == total) && !progress(done, total))
@@ -134,12 +196,23 @@ LegacyImportResult importLegacyAtlas(const QString &tableFile, const QString &ne
     fill(temporary.fileName(), table, map, values, keepNumbers, progress, result);
     temporary.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                              QFile::ReadOther);
+    // Whole on the disk before it has the name, so a power cut never leaves half an atlas
+    // under it.
+    syncToDisk(temporary.fileName());
     // The rename never replaces a file that took the name meanwhile.
     if (!QFile::rename(temporary.fileName(), result.atlas)) {
         throw Error(
             QStringLiteral("%1: cannot create the file (it may exist already)").arg(result.atlas));
     }
     temporary.setAutoRemove(false);
+    // The name itself lasts once the folder is synced; an atlas whose name may not last is not
+    // left behind.
+    try {
+        syncToDisk(newDir);
+    } catch (const Error &) {
+        QFile::remove(result.atlas);
+        throw;
+    }
     return result;
 }
 

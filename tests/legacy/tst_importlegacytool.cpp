@@ -89,6 +89,13 @@ private slots:
         QCOMPARE(run.code, code);
     }
 
+    // Built without a journal, in pages larger than a new atlas's, and synced once: the
+    // checker still finds the imported atlas whole.
+    void importedAtlasChecksWhole() {
+        const Run run = floratab({"check", dir.filePath("new")});
+        QVERIFY2(run.code == 0, qPrintable(run.out + run.err));
+    }
+
     void damagedTableNamesTheDamage() {
         const QString damaged = dir.filePath("damaged/Floratab.db");
         QVERIFY(QDir().mkpath(dir.filePath("damaged")));
