@@ -49,7 +49,9 @@ void TDataModule1::openFlorasta() {
             problem =
                 QStringLiteral("holds the column \"%1\" with another kind of value").arg(name);
         if (!problem.isEmpty()) {
-            const QString file = m_florasta->tableFilePath();
+            // A server atlas has no file; its alias names it.
+            const QString file = m_florasta->isOnServer() ? m_florasta->databaseName()
+                                                          : m_florasta->tableFilePath();
             m_florasta->close();
             throw engine::EngineError(QStringLiteral("The pollen table %1 %2").arg(file, problem));
         }

@@ -7,6 +7,7 @@
 #include "app/programcontext.h"
 #include "app/sharedatlas.h"
 #include "data/datamodule.h"
+#include "platform/ui/errorreport.h"
 #include "records/pendingedit.h"
 
 namespace florasta::shell {

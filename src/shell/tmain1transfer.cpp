@@ -2,6 +2,7 @@
 
 #include "app/atlasoperations.h"
 #include "app/programcontext.h"
+#include "app/sharedatlas.h"
 #include "data/datamodule.h"
 #include "data/pollenschema.h"
 #include "engine/session.h"
