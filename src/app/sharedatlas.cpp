@@ -83,8 +83,8 @@ qint64 SharedAtlas::recordCount(const ServerAddress &address) const {
         QStringLiteral("SELECT CASE WHEN to_regclass($1) IS NULL THEN 0 ELSE 1 END"),
         {engine::SqlValue::fromText('"' + table.toUtf8() + '"')});
     if (found.integer(0, 0) == 0)
-        throw Error(lang::text(lang::Added::ServerHoldsNoAtlas)
-                        .arg(address.database, uriOf(address)));
+        throw Error(
+            lang::text(lang::Added::ServerHoldsNoAtlas).arg(address.database, uriOf(address)));
     return connection->exec(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).integer(0, 0);
 }
 

@@ -50,8 +50,8 @@ void TDataModule1::openFlorasta() {
                 QStringLiteral("holds the column \"%1\" with another kind of value").arg(name);
         if (!problem.isEmpty()) {
             // A server atlas has no file; its alias names it.
-            const QString file = m_florasta->isOnServer() ? m_florasta->databaseName()
-                                                          : m_florasta->tableFilePath();
+            const QString file =
+                m_florasta->isOnServer() ? m_florasta->databaseName() : m_florasta->tableFilePath();
             m_florasta->close();
             throw engine::EngineError(QStringLiteral("The pollen table %1 %2").arg(file, problem));
         }

@@ -93,9 +93,12 @@ void tst_PostConflict::changedByTheOther_data() {
     QTest::addColumn<QString>("shown");  // what my table shows afterwards
     QTest::addColumn<QString>("stored"); // what the server holds afterwards
 
-    QTest::newRow("their version") << "ShowTheirVersion" << true << "Red clover" << "Red clover";
-    QTest::newRow("overwrite") << "OverwriteWithMine" << true << "White clover" << "White clover";
-    QTest::newRow("keep editing") << "KeepEditing" << false << "White clover" << "Red clover";
+    QTest::newRow("their version") << "ShowTheirVersion" << true << "Red clover"
+                                   << "Red clover";
+    QTest::newRow("overwrite") << "OverwriteWithMine" << true << "White clover"
+                               << "White clover";
+    QTest::newRow("keep editing") << "KeepEditing" << false << "White clover"
+                                  << "Red clover";
 }
 
 void tst_PostConflict::changedByTheOther() {
