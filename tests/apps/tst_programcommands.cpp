@@ -185,16 +185,19 @@ private slots:
         support::storeSetting(QStringLiteral("SharedAtlas"), QStringLiteral("Club"),
                               m_registry->path());
 
-        runFloraview(QStringLiteral("dump:menu;record:0;quick:honn;quit"));
+        // The dump last: it takes every "name=value" line after it as its own.
+        runFloraview(QStringLiteral("quick:honn;record:0;dump:menu;quit"));
         QStringList other;
         const auto dumps = readDumps(m_out, other);
         QCOMPARE(dumps[QStringLiteral("menu")][QStringLiteral("SharedAtlas1")],
                  QStringLiteral("Connect to a shared &atlas..."));
-        QCOMPARE(other,
-                 (QStringList{QStringLiteral("focus=Editbot_name"),
-                              QStringLiteral("rows=Phacelia|Honningurt|Phacelia tanacetifolia"),
+        // One text, so a failure shows what the program wrote instead.
+        QCOMPARE(other.join(u'\n'),
+                 QStringList({QStringLiteral("rows=Phacelia|Honningurt|Phacelia tanacetifolia"),
                               QStringLiteral("record=Phacelia|Honningurt"),
-                              QStringLiteral("title=Florasta - Phacelia - record 1 of 1")}));
+                              QStringLiteral("title=Florasta - Phacelia - record 1 of 1"),
+                              QStringLiteral("focus=Editbot_name")})
+                     .join(u'\n'));
         QCOMPARE(setting(QStringLiteral("SharedAtlas")), QStringLiteral("Club"));
     }
 
