@@ -5,6 +5,7 @@
 #include "atlasfixture.h"
 #include "recordsfixture.h"
 
+#include "engine/atlaslink.h"
 #include "engine/connection.h"
 #include "engine/graphiccodec.h"
 #include "engine/statement.h"
@@ -277,8 +278,8 @@ void BM_GridWindowOpenBaseline(benchmark::State &state) {
 
 // Opening: every record number in name order, from the index.
 void BM_GridOpen(benchmark::State &state) {
-    const auto db = engine::Connection::openFile(gridAtlas() + QStringLiteral("/Floratab.db"),
-                                                 engine::Connection::Mode::ReadOnly);
+    const auto db = engine::AtlasLink::openFile(gridAtlas() + QStringLiteral("/Floratab.db"),
+                                                engine::AtlasLink::Access::ReadOnly);
     for (auto _ : state)
         benchmark::DoNotOptimize(grid::recordsByName(*db, QStringLiteral("plant")));
 }

@@ -45,6 +45,7 @@ public:
     // Set while closed; raise EngineError while open.
     void setDatabaseName(const QString &name);
     const QString &databaseName() const { return m_databaseName; }
+    Session &session() const { return m_session; }
     void setTableName(const QString &name);
     const QString &tableName() const { return m_tableName; }
     // The table file the names lead to now; raises EngineError for an unknown database or one

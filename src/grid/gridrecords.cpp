@@ -2,8 +2,7 @@
 
 #include "data/plantfield.h"
 #include "data/pollenschema.h"
-#include "engine/connection.h"
-#include "engine/statement.h"
+#include "engine/atlaslink.h"
 #include "engine/tableschema.h"
 
 namespace florasta::grid {
@@ -11,11 +10,11 @@ namespace florasta::grid {
 namespace {
 
 QString pollenTable() {
-    return QLatin1String(data::PollenTableName);
+    return engine::sqlIdentifier(QLatin1String(data::PollenTableName));
 }
 
 QString recordColumn() {
-    return QLatin1String(data::RecordNumberColumn);
+    return engine::sqlIdentifier(QLatin1String(data::RecordNumberColumn));
 }
 
 } // namespace
@@ -25,29 +24,34 @@ QString nameColumnFor(const QString &plantField) {
     return data::plantFieldColumn(field.value_or(data::PlantField::Plant));
 }
 
-std::vector<qint64> recordsByName(engine::Connection &db, const QString &nameColumn) {
+std::vector<qint64> recordsByName(engine::AtlasLink &db, const QString &nameColumn) {
     // The index on the name column ends in the record number, so this walks the index in order
     // without sorting and without touching the records themselves.
-    engine::Statement select(
-        db, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, %1")
-                .arg(recordColumn(), pollenTable(), engine::sqlIdentifier(nameColumn)));
     std::vector<qint64> records;
-    while (select.step())
-        records.push_back(select.int64(0));
+    db.each(
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3%4, %1")
+            .arg(recordColumn(), pollenTable(), engine::sqlIdentifier(nameColumn), db.fileOrder()),
+        {}, [&](const engine::AtlasRow &row) {
+            records.push_back(row.integer(0));
+            return true;
+        });
     return records;
 }
 
-QStringList namesOf(engine::Connection &db, const QString &nameColumn,
+QStringList namesOf(engine::AtlasLink &db, const QString &nameColumn,
                     std::span<const qint64> records) {
-    engine::Statement &select =
-        db.cached(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1")
-                      .arg(engine::sqlIdentifier(nameColumn), pollenTable(), recordColumn()));
+    const QString select =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1")
+            .arg(engine::sqlIdentifier(nameColumn), pollenTable(), recordColumn());
     QStringList names;
     names.reserve(qsizetype(records.size()));
     for (const qint64 record : records) {
-        engine::Statement::Use use(select);
-        select.bindInt64(1, record);
-        names.append(select.step() ? QString::fromUtf8(select.value(0).bytes) : QString());
+        QString name;
+        db.each(select, {engine::SqlValue::fromInteger(record)}, [&](const engine::AtlasRow &row) {
+            name = row.string(0);
+            return false;
+        });
+        names.append(name);
     }
     return names;
 }

@@ -3,7 +3,7 @@
 #include "gridrecords.h"
 #include "lazythumbnails.h"
 
-#include "engine/connection.h"
+#include "engine/atlaslink.h"
 #include "engine/engineerror.h"
 
 #include <algorithm>
@@ -13,12 +13,22 @@ namespace florasta::grid {
 
 std::unique_ptr<PictureGridModel> PictureGridModel::openAtlas(const QString &tableFile, int side,
                                                               qsizetype maxBytes) {
-    auto names = engine::Connection::openFile(tableFile, engine::Connection::Mode::ReadOnly);
+    auto names = engine::AtlasLink::openFile(tableFile, engine::AtlasLink::Access::ReadOnly);
     auto *thumbnails = new LazyThumbnails(ThumbnailSource::openAtlas(tableFile), side, maxBytes);
     return std::make_unique<PictureGridModel>(std::move(names), thumbnails);
 }
 
-PictureGridModel::PictureGridModel(std::unique_ptr<engine::Connection> names,
+std::unique_ptr<PictureGridModel> PictureGridModel::open(const engine::Table &table, int side,
+                                                         qsizetype maxBytes) {
+    using Access = engine::AtlasLink::Access;
+    auto names = engine::AtlasLink::open(table, Access::ReadOnly);
+    auto *thumbnails = new LazyThumbnails(
+        std::make_unique<ThumbnailSource>(engine::AtlasLink::open(table, Access::ReadWrite)), side,
+        maxBytes);
+    return std::make_unique<PictureGridModel>(std::move(names), thumbnails);
+}
+
+PictureGridModel::PictureGridModel(std::unique_ptr<engine::AtlasLink> names,
                                    LazyThumbnails *thumbnails, QObject *parent)
     : QAbstractListModel(parent)
     , m_db(std::move(names))

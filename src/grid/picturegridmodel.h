@@ -8,8 +8,9 @@
 #include <vector>
 
 namespace florasta::engine {
-class Connection;
-}
+class AtlasLink;
+class Table;
+} // namespace florasta::engine
 
 namespace florasta::grid {
 
@@ -31,9 +32,12 @@ public:
     // up to `maxBytes`. Raises EngineError when the file cannot be opened.
     static std::unique_ptr<PictureGridModel> openAtlas(const QString &tableFile, int side,
                                                        qsizetype maxBytes);
+    // Over the atlas `table` is opened on, its file or its server.
+    static std::unique_ptr<PictureGridModel> open(const engine::Table &table, int side,
+                                                  qsizetype maxBytes);
     // `names` reads the names on the GUI thread; `thumbnails` (taken over as a child) reads the
     // pictures off it.
-    PictureGridModel(std::unique_ptr<engine::Connection> names, LazyThumbnails *thumbnails,
+    PictureGridModel(std::unique_ptr<engine::AtlasLink> names, LazyThumbnails *thumbnails,
                      QObject *parent = nullptr);
     ~PictureGridModel() override;
 
@@ -68,7 +72,7 @@ private:
     QString nameAt(int row) const;
     void thumbnailArrived(qint64 record, int row);
 
-    std::unique_ptr<engine::Connection> m_db;
+    std::unique_ptr<engine::AtlasLink> m_db;
     LazyThumbnails *m_thumbnails;
     QString m_nameColumn;
     bool m_all = false;

@@ -1,10 +1,7 @@
 #include "thumbnailsource.h"
 
-#include "data/pollenschema.h"
-#include "engine/connection.h"
-#include "engine/statement.h"
-#include "engine/tableschema.h"
-#include "engine/thumbnails.h"
+#include "data/atlasthumbnails.h"
+#include "engine/atlaslink.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -12,47 +9,20 @@
 namespace florasta::grid {
 
 std::unique_ptr<ThumbnailSource> ThumbnailSource::openAtlas(const QString &tableFile) {
-    return std::make_unique<ThumbnailSource>(engine::Connection::openFile(tableFile));
+    return std::make_unique<ThumbnailSource>(
+        engine::AtlasLink::openFile(tableFile, engine::AtlasLink::Access::ReadWrite));
 }
 
-ThumbnailSource::ThumbnailSource(std::unique_ptr<engine::Connection> connection)
-    : m_connection(std::move(connection)) {}
+ThumbnailSource::ThumbnailSource(std::unique_ptr<engine::AtlasLink> link)
+    : m_link(std::move(link)) {}
 
 ThumbnailSource::~ThumbnailSource() = default;
 
 Thumbnail ThumbnailSource::load(qint64 record, const QString &column, int side) {
-    engine::Thumbnails thumbnails(*m_connection);
-    QByteArray jpeg;
-    if (const auto entry = thumbnails.find(record, column)) {
-        jpeg = entry->jpeg;
-    } else {
-        QByteArray stored;
-        {
-            engine::Statement &select = m_connection->cached(
-                QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1")
-                    .arg(engine::sqlIdentifier(column), QLatin1String(data::PollenTableName),
-                         QLatin1String(data::RecordNumberColumn)));
-            engine::Statement::Use use(select);
-            select.bindInt64(1, record);
-            if (select.step())
-                stored = select.value(0).bytes;
-        }
-        if (stored.isEmpty())
-            return {ThumbnailState::None, {}};
-        try {
-            jpeg = engine::makeThumbnail(stored);
-        } catch (const engine::EngineError &) {
-            // Kept as a row without a thumbnail, so the picture is not decoded at every look.
-        }
-        try {
-            engine::Connection::Transaction transaction(*m_connection);
-            thumbnails.store(record, column, stored, jpeg);
-            transaction.commit();
-        } catch (const engine::EngineError &) {
-            // A file that cannot be written (or is busy) still shows the thumbnail now.
-        }
-    }
-    QImage image = decodeThumbnail(jpeg, side);
+    const auto jpeg = data::atlasThumbnail(*m_link, record, column, true);
+    if (!jpeg)
+        return {ThumbnailState::None, {}};
+    QImage image = decodeThumbnail(*jpeg, side);
     if (image.isNull())
         return {ThumbnailState::Unshowable, {}};
     return {ThumbnailState::Shown, std::move(image)};

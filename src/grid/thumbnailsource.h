@@ -6,7 +6,7 @@
 #include <memory>
 
 namespace florasta::engine {
-class Connection;
+class AtlasLink;
 }
 
 namespace florasta::grid {
@@ -24,23 +24,23 @@ struct Thumbnail {
     QImage image; // fitted into the side asked for; null unless Shown
 };
 
-// Reads thumbnails on a connection of its own, so a worker thread can use it while the program
-// works the atlas on the GUI thread. Not thread-safe: one call at a time.
+// Reads thumbnails on a link of its own (to the atlas file or its server), so a worker thread can
+// use it while the program works the atlas on the GUI thread. Not thread-safe: one call at a time.
 class ThumbnailSource {
 public:
     // Opens the atlas file (the pollen table's file). Raises EngineError.
     static std::unique_ptr<ThumbnailSource> openAtlas(const QString &tableFile);
-    explicit ThumbnailSource(std::unique_ptr<engine::Connection> connection);
+    explicit ThumbnailSource(std::unique_ptr<engine::AtlasLink> link);
     ~ThumbnailSource();
 
     // The kept thumbnail of `column`'s picture of `record`, decoded to fit `side` x `side`. A
-    // picture stored without a kept thumbnail gets one made, and kept when the file can be
+    // picture stored without a kept thumbnail gets one made, and kept when the atlas can be
     // written; so the picture itself is read only once. Raises EngineError when the file cannot
     // be read.
     Thumbnail load(qint64 record, const QString &column, int side);
 
 private:
-    std::unique_ptr<engine::Connection> m_connection;
+    std::unique_ptr<engine::AtlasLink> m_link;
 };
 
 // Decodes a kept thumbnail's JPEG bytes to fit `side` x `side`, in a format that paints without

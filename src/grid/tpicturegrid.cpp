@@ -171,8 +171,8 @@ void TPictureGrid::showAtlasAgain(qint64 record) {
 namespace {
 
 std::unique_ptr<PictureGridModel> openModel(app::ProgramContext &context) {
-    const QString file = context.dataModule().Florasta().tableFilePath();
-    auto model = PictureGridModel::openAtlas(file, TPictureGrid::Side, TPictureGrid::CacheBytes);
+    auto model = PictureGridModel::open(context.dataModule().Florasta(), TPictureGrid::Side,
+                                        TPictureGrid::CacheBytes);
     model->setNameColumn(nameColumnFor(context.values().plantField));
     return model;
 }

@@ -5,9 +5,8 @@
 #include "data/characteristics.h"
 #include "data/plantfield.h"
 #include "data/pollenschema.h"
-#include "engine/columntext.h"
+#include "engine/atlaslink.h"
 #include "engine/connection.h"
-#include "engine/statement.h"
 #include "platform/error.h"
 
 #include <QHash>
@@ -30,14 +29,15 @@ QString tickedColumns(const QList<Tick> &ticks) {
 
 // Every record: its number, the name that breaks ties, the ticked characteristics.
 QString scanSql(const QList<Tick> &ticks, NameColumn order) {
-    return QStringLiteral("SELECT \"%1\", %2%3 FROM \"%4\"")
+    return QStringLiteral("SELECT \"%1\", \"%2\"%3 FROM \"%4\"")
         .arg(QLatin1String(data::RecordNumberColumn), QLatin1String(NameColumns[int(order)]),
              tickedColumns(ticks), QLatin1String(data::PollenTableName));
 }
 
 // One kept candidate: its three names, then the ticked characteristics.
 QString detailSql(const QList<Tick> &ticks) {
-    return QStringLiteral("SELECT plant, Finname, Botname%1 FROM \"%2\" WHERE \"%3\" = ?1")
+    return QStringLiteral(
+               "SELECT \"plant\", \"Finname\", \"Botname\"%1 FROM \"%2\" WHERE \"%3\" = ?1")
         .arg(tickedColumns(ticks), QLatin1String(data::PollenTableName),
              QLatin1String(data::RecordNumberColumn));
 }
@@ -97,16 +97,18 @@ NameColumn nameColumnOf(const QString &plantField) {
 }
 
 std::unique_ptr<Matcher> Matcher::openAtlas(const QString &tableFile) {
-    auto connection = engine::Connection::openFile(tableFile, engine::Connection::Mode::ReadOnly);
+    return std::make_unique<Matcher>(
+        engine::AtlasLink::openFile(tableFile, engine::AtlasLink::Access::ReadOnly));
+}
+
+Matcher::Matcher(std::unique_ptr<engine::AtlasLink> link)
+    : m_link(std::move(link)) {
     // Every tick scans the table again: its pages stay in memory between rankings rather than
     // being read from the file each time (pictures lie outside them, so this is the records'
     // text alone, about 30 MB at 100,000 records).
-    connection->exec(QStringLiteral("PRAGMA cache_size = -65536"));
-    return std::make_unique<Matcher>(std::move(connection));
+    if (engine::Connection *file = m_link->file())
+        file->exec(QStringLiteral("PRAGMA cache_size = -65536"));
 }
-
-Matcher::Matcher(std::unique_ptr<engine::Connection> connection)
-    : m_connection(std::move(connection)) {}
 
 Matcher::~Matcher() = default;
 
@@ -120,25 +122,26 @@ std::optional<Ranking> Matcher::rank(const QList<Tick> &ticks, NameColumn order,
         throw Error(QStringLiteral("More characteristics ticked than a ranking can hold"));
     std::vector<TickJudge> judges(ticks.cbegin(), ticks.cend());
     std::vector<Found> found;
-    {
-        constexpr int FirstTicked = 2;
-        engine::Statement &scan = m_connection->cached(scanSql(ticks, order));
-        const engine::Statement::Use use(scan);
-        while (scan.step()) {
-            if (m_generation != generation)
-                return std::nullopt;
-            int matches = 0;
-            quint32 states = 0;
-            for (qsizetype i = 0; i < ticks.size(); ++i) {
-                const Match match = judges[i].judge(engine::columnText(scan, FirstTicked + int(i)));
-                matches += match == Match::Yes;
-                states |= quint32(match) << (2 * i);
-            }
-            if (matches > 0)
-                found.push_back(
-                    {scan.int64(0), matches, states, engine::columnText(scan, 1).toByteArray()});
+    constexpr int FirstTicked = 2;
+    bool stopped = false;
+    m_link->each(scanSql(ticks, order), {}, [&](const engine::AtlasRow &row) {
+        if (m_generation != generation) {
+            stopped = true;
+            return false;
         }
-    }
+        int matches = 0;
+        quint32 states = 0;
+        for (qsizetype i = 0; i < ticks.size(); ++i) {
+            const Match match = judges[i].judge(row.text(FirstTicked + int(i)));
+            matches += match == Match::Yes;
+            states |= quint32(match) << (2 * i);
+        }
+        if (matches > 0)
+            found.push_back({row.integer(0), matches, states, row.text(1).toByteArray()});
+        return true;
+    });
+    if (stopped)
+        return std::nullopt;
     ranking.total = qsizetype(found.size());
     const auto better = [](const Found &a, const Found &b) {
         if (a.matches != b.matches)
@@ -150,23 +153,25 @@ std::optional<Ranking> Matcher::rank(const QList<Tick> &ticks, NameColumn order,
     const auto kept = found.begin() + std::min<qsizetype>(std::max(limit, 0), ranking.total);
     std::partial_sort(found.begin(), kept, found.end(), better);
 
-    engine::Statement &detail = m_connection->cached(detailSql(ticks));
+    const QString detail = detailSql(ticks);
     for (auto hit = found.begin(); hit != kept; ++hit) {
         if (m_generation != generation)
             return std::nullopt;
-        engine::Statement::Use use(detail);
-        detail.bindInt64(1, hit->record);
-        if (!detail.step())
-            continue; // gone since the scan
-        const auto text = [&](int column) {
-            return QString::fromUtf8(engine::columnText(detail, column));
-        };
-        Candidate candidate{hit->record, text(0),      text(1),
-                            text(2),     hit->matches, unpack(hit->states, ticks.size()),
-                            {}};
-        for (qsizetype i = 0; i < ticks.size(); ++i)
-            candidate.stored.append(text(3 + int(i)));
-        ranking.candidates.append(std::move(candidate));
+        // A record gone since the scan has no row and drops out.
+        m_link->each(detail, {engine::SqlValue::fromInteger(hit->record)},
+                     [&](const engine::AtlasRow &row) {
+                         Candidate candidate{hit->record,
+                                             row.string(0),
+                                             row.string(1),
+                                             row.string(2),
+                                             hit->matches,
+                                             unpack(hit->states, ticks.size()),
+                                             {}};
+                         for (qsizetype i = 0; i < ticks.size(); ++i)
+                             candidate.stored.append(row.string(3 + int(i)));
+                         ranking.candidates.append(std::move(candidate));
+                         return false;
+                     });
     }
     return ranking;
 }

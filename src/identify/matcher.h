@@ -10,7 +10,7 @@
 #include <optional>
 
 namespace florasta::engine {
-class Connection;
+class AtlasLink;
 }
 
 namespace florasta::identify {
@@ -49,10 +49,11 @@ enum class NameColumn { English, Local, Botanic };
 // The name column a plant field names ("Plant", "Latin", ...); English for any other.
 NameColumn nameColumnOf(const QString &plantField);
 
-// Ranks the atlas's records by how many ticked characteristics they match, on a connection of
-// its own, in one pass over the pollen table. A record with an empty value for a characteristic
-// neither matches it nor counts against it; a record matching none is no candidate. Ties go by
-// name (in the byte order the atlas's name indexes keep), then by record number.
+// Ranks the atlas's records by how many ticked characteristics they match, on a link of its own
+// (to the atlas file or its server), in one pass over the pollen table. A record with an empty
+// value for a characteristic neither matches it nor counts against it; a record matching none is no
+// candidate. Ties go by name (in the byte order the atlas's name indexes keep), then by record
+// number.
 //
 // One ranking at a time, on any one thread; interrupt() alone may come from another thread.
 class Matcher {
@@ -61,7 +62,7 @@ public:
 
     // Raises EngineError when the atlas file cannot be opened.
     static std::unique_ptr<Matcher> openAtlas(const QString &tableFile);
-    explicit Matcher(std::unique_ptr<engine::Connection> connection);
+    explicit Matcher(std::unique_ptr<engine::AtlasLink> link);
     ~Matcher();
 
     // Nothing when interrupt() stopped it. Raises EngineError when the atlas cannot be read.
@@ -71,7 +72,7 @@ public:
     void interrupt() { ++m_generation; }
 
 private:
-    std::unique_ptr<engine::Connection> m_connection;
+    std::unique_ptr<engine::AtlasLink> m_link;
     std::atomic<quint64> m_generation = 0;
 };
 

@@ -1,9 +1,7 @@
 #include "thumbnailshelf.h"
 
-#include "data/pollenschema.h"
-#include "engine/connection.h"
-#include "engine/statement.h"
-#include "engine/thumbnails.h"
+#include "data/atlasthumbnails.h"
+#include "engine/atlaslink.h"
 #include "platform/error.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -17,20 +15,11 @@ namespace {
 // Enough for several screens of rows, each with two pictures.
 constexpr int KeptImages = 400;
 
-QByteArray storedPicture(engine::Connection &connection, qint64 record, const QString &column) {
-    engine::Statement::Use select(
-        connection.cached(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"%3\" = ?1")
-                              .arg(column, QLatin1String(data::PollenTableName),
-                                   QLatin1String(data::RecordNumberColumn))));
-    select->bindInt64(1, record);
-    return select->step() ? select->value(0).bytes : QByteArray();
-}
-
 } // namespace
 
-ThumbnailShelf::ThumbnailShelf(QString tableFile, int side, QObject *parent)
+ThumbnailShelf::ThumbnailShelf(LinkOpener open, int side, QObject *parent)
     : QObject(parent)
-    , m_tableFile(std::move(tableFile))
+    , m_open(std::move(open))
     , m_side(side)
     , m_images(KeptImages) {
     connect(&m_watcher, &QFutureWatcher<Fetched>::finished, this, &ThumbnailShelf::landed);
@@ -80,15 +69,10 @@ void ThumbnailShelf::fetchNext() {
 QImage ThumbnailShelf::readImage(const Key &key) {
     // A picture that cannot be read or shown is shown as none.
     try {
-        if (!m_connection)
-            m_connection =
-                engine::Connection::openFile(m_tableFile, engine::Connection::Mode::ReadOnly);
-        const engine::Thumbnails kept(*m_connection);
-        QByteArray jpeg;
-        if (const auto entry = kept.hasTable() ? kept.find(key.first, key.second) : std::nullopt)
-            jpeg = entry->jpeg;
-        else
-            jpeg = engine::makeThumbnail(storedPicture(*m_connection, key.first, key.second));
+        if (!m_link)
+            m_link = m_open();
+        const QByteArray jpeg =
+            data::atlasThumbnail(*m_link, key.first, key.second, false).value_or(QByteArray());
         const QImage image = QImage::fromData(jpeg, "JPEG");
         return image.isNull()
                    ? image

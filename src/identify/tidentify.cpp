@@ -8,6 +8,7 @@
 #include "app/programcontext.h"
 #include "data/characteristics.h"
 #include "data/datamodule.h"
+#include "engine/atlaslink.h"
 #include "engine/table.h"
 #include "lang/addedtexts.h"
 #include "platform/ui/dialogs.h"
@@ -52,11 +53,12 @@ QString listedName(const Candidate &candidate, NameColumn column) {
 } // namespace
 
 TIdentify::TIdentify(app::ProgramContext &context, std::unique_ptr<Matcher> matcher,
-                     CriteriaVocabulary vocabulary, const QString &tableFile, QWidget *parent)
+                     CriteriaVocabulary vocabulary,
+                     std::function<std::unique_ptr<engine::AtlasLink>()> pictures, QWidget *parent)
     : QDialog(parent)
     , m_context(context)
     , m_vocabulary(std::move(vocabulary))
-    , m_thumbnails(new ThumbnailShelf(tableFile, ThumbnailSide, this))
+    , m_thumbnails(new ThumbnailShelf(std::move(pictures), ThumbnailSide, this))
     , m_runner(
           new IdentifyRunner(std::move(matcher), nameColumnOf(context.values().plantField), this))
     , m_model(new IdentifyModel(this)) {
@@ -246,10 +248,13 @@ bool TIdentify::eventFilter(QObject *watched, QEvent *event) {
 
 void runIdentify(app::ProgramContext &context, QWidget *parent) {
     data::TDataModule1 &module = context.dataModule();
-    const QString file = module.Florasta().tableFilePath();
+    const engine::Table &atlas = module.Florasta();
+    using engine::AtlasLink;
     const records::CriteriaFolders folders{context.values().userDir, context.values().resourceDir};
-    TIdentify window(context, Matcher::openAtlas(file), CriteriaVocabulary::load(folders), file,
-                     parent);
+    TIdentify window(
+        context, std::make_unique<Matcher>(AtlasLink::open(atlas, AtlasLink::Access::ReadOnly)),
+        CriteriaVocabulary::load(folders),
+        [&atlas] { return AtlasLink::open(atlas, AtlasLink::Access::ReadOnly); }, parent);
     window.Assign_lang();
     platform::dialogs().runModal(&window);
 }

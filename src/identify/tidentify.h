@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -13,6 +14,9 @@ class QTableView;
 
 namespace florasta::app {
 class ProgramContext;
+}
+namespace florasta::engine {
+class AtlasLink;
 }
 
 namespace florasta::identify {
@@ -30,7 +34,9 @@ class TIdentify : public QDialog {
     Q_OBJECT
 public:
     TIdentify(app::ProgramContext &context, std::unique_ptr<Matcher> matcher,
-              CriteriaVocabulary vocabulary, const QString &tableFile, QWidget *parent = nullptr);
+              CriteriaVocabulary vocabulary,
+              std::function<std::unique_ptr<engine::AtlasLink>()> pictures,
+              QWidget *parent = nullptr);
     ~TIdentify() override;
 
     void Assign_lang();

@@ -5,7 +5,7 @@
 #include <QString>
 
 namespace florasta::engine {
-class Connection;
+class AtlasLink;
 }
 
 namespace florasta::measure {
@@ -23,11 +23,11 @@ struct Measurement {
     QDateTime taken;
 };
 
-// The measurements kept in the atlas; works on a connection the caller holds open, and makes
-// the tables on first use.
+// The measurements kept in the atlas, its folder's file or its server; works on a link the
+// caller holds open, and makes the tables in a file on first use (a server's layout has them).
 class MeasurementStore {
 public:
-    explicit MeasurementStore(engine::Connection &db);
+    explicit MeasurementStore(engine::AtlasLink &db);
 
     // Keeps a measurement and returns its id. Raises EngineError, also for an axis or a scale
     // that is not above zero.
@@ -37,7 +37,7 @@ public:
     void remove(qint64 id);
 
 private:
-    engine::Connection &m_db;
+    engine::AtlasLink &m_db;
 };
 
 // n, mean and the sample standard deviation (0 for fewer than two values) of one axis.

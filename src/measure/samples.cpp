@@ -2,111 +2,104 @@
 
 #include "measureschema.h"
 
-#include "engine/connection.h"
+#include "engine/atlaslink.h"
 #include "engine/engineerror.h"
-#include "engine/statement.h"
 
 namespace florasta::measure {
 
 namespace {
 
-engine::SqlValue text(const QString &value) {
-    return engine::SqlValue::fromText(value.toUtf8());
+using engine::SqlValue;
+
+SqlValue text(const QString &value) {
+    return SqlValue::fromText(value.toUtf8());
 }
 
-QString textAt(const engine::Statement &statement, int column) {
-    return QString::fromUtf8(statement.value(column).bytes);
+SqlValue integer(qint64 value) {
+    return SqlValue::fromInteger(value);
 }
 
-void bindSample(engine::Statement &statement, const Sample &sample) {
-    statement.bind(1, text(sample.name));
-    statement.bind(2, text(sample.taken));
-    statement.bind(3, text(sample.apiary));
-    statement.bind(4, text(sample.place));
-    statement.bind(5, text(sample.notes));
-    statement.bind(6, text(sample.objective));
+QVector<SqlValue> sampleValues(const Sample &sample) {
+    return {text(sample.name),  text(sample.taken), text(sample.apiary),
+            text(sample.place), text(sample.notes), text(sample.objective)};
 }
 
 } // namespace
 
-SampleStore::SampleStore(engine::Connection &db)
+SampleStore::SampleStore(engine::AtlasLink &db)
     : m_db(db) {
-    ensureMeasureTables(m_db);
+    if (engine::Connection *file = m_db.file())
+        ensureMeasureTables(*file);
 }
 
 qint64 SampleStore::add(const Sample &sample) {
-    engine::Statement insert(m_db,
-                             QStringLiteral("INSERT INTO Samples (name, taken, apiary, place, "
-                                            "notes, objective) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
-    bindSample(insert, sample);
-    insert.step();
-    return m_db.lastInsertRowid();
+    const auto id = m_db.firstValue(
+        QStringLiteral("INSERT INTO \"Samples\" (\"name\", \"taken\", \"apiary\", \"place\", "
+                       "\"notes\", \"objective\") VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
+                       "RETURNING \"id\""),
+        sampleValues(sample));
+    return id ? id->integer : -1;
 }
 
 void SampleStore::update(const Sample &sample) {
-    engine::Statement change(
-        m_db, QStringLiteral("UPDATE Samples SET name = ?1, taken = ?2, apiary = ?3, place = ?4, "
-                             "notes = ?5, objective = ?6 WHERE id = ?7"));
-    bindSample(change, sample);
-    change.bindInt64(7, sample.id);
-    change.step();
-    if (m_db.changes() != 1)
+    QVector<SqlValue> values = sampleValues(sample);
+    values.append(integer(sample.id));
+    const qint64 changed = m_db.run(
+        QStringLiteral("UPDATE \"Samples\" SET \"name\" = ?1, \"taken\" = ?2, \"apiary\" = ?3, "
+                       "\"place\" = ?4, \"notes\" = ?5, \"objective\" = ?6 WHERE \"id\" = ?7"),
+        values);
+    if (changed != 1)
         throw engine::EngineError(QStringLiteral("Sample %1 no longer exists").arg(sample.id));
 }
 
 void SampleStore::remove(qint64 id) {
-    engine::Statement erase(m_db, QStringLiteral("DELETE FROM Samples WHERE id = ?1"));
-    erase.bindInt64(1, id);
-    erase.step();
+    m_db.run(QStringLiteral("DELETE FROM \"Samples\" WHERE \"id\" = ?1"), {integer(id)});
 }
 
 QList<Sample> SampleStore::samples() {
-    engine::Statement query(m_db, QStringLiteral("SELECT id, name, taken, apiary, place, notes, "
-                                                 "objective FROM Samples ORDER BY id"));
     QList<Sample> found;
-    while (query.step()) {
-        found.append({query.int64(0), textAt(query, 1), textAt(query, 2), textAt(query, 3),
-                      textAt(query, 4), textAt(query, 5), textAt(query, 6)});
-    }
+    m_db.each(QStringLiteral("SELECT \"id\", \"name\", \"taken\", \"apiary\", \"place\", "
+                             "\"notes\", \"objective\" FROM \"Samples\" ORDER BY \"id\""),
+              {}, [&](const engine::AtlasRow &row) {
+                  found.append({row.integer(0), row.string(1), row.string(2), row.string(3),
+                                row.string(4), row.string(5), row.string(6)});
+                  return true;
+              });
     return found;
 }
 
 qint64 SampleStore::addGrains(qint64 sample, const GrainKind &kind, int delta) {
-    engine::Connection::Transaction transaction(m_db);
-    engine::Statement exists(m_db, QStringLiteral("SELECT 1 FROM Samples WHERE id = ?1"));
-    exists.bindInt64(1, sample);
-    if (!exists.step())
+    engine::AtlasLink::Transaction transaction(m_db);
+    if (!m_db.firstValue(QStringLiteral("SELECT 1 FROM \"Samples\" WHERE \"id\" = ?1"),
+                         {integer(sample)}))
         throw engine::EngineError(QStringLiteral("Sample %1 no longer exists").arg(sample));
-    engine::Statement upsert(
-        m_db, QStringLiteral("INSERT INTO SampleCounts (sample, record, label, name, grains, "
-                             "position) VALUES (?1, ?2, ?3, ?4, max(0, ?5), (SELECT "
-                             "coalesce(max(position), 0) + 1 FROM SampleCounts WHERE sample = ?1)) "
-                             "ON CONFLICT (sample, record, label) "
-                             "DO UPDATE SET grains = max(0, grains + ?5)"));
-    upsert.bindInt64(1, sample);
-    upsert.bindInt64(2, kind.record);
-    upsert.bind(3, text(kind.label));
-    upsert.bind(4, text(kind.name));
-    upsert.bindInt64(5, delta);
-    upsert.step();
-    engine::Statement now(m_db, QStringLiteral("SELECT grains FROM SampleCounts WHERE sample = ?1 "
-                                               "AND record = ?2 AND label = ?3"));
-    now.bindInt64(1, sample);
-    now.bindInt64(2, kind.record);
-    now.bind(3, text(kind.label));
-    const qint64 grains = now.step() ? now.int64(0) : 0;
+    // The new count comes back from the statement that makes it, so two counters of one sample
+    // on a server each see the count their own grain made. CASE rather than a two-argument
+    // max(), which one of the two dialects lacks.
+    const auto grains = m_db.firstValue(
+        QStringLiteral(
+            "INSERT INTO \"SampleCounts\" AS c (\"sample\", \"record\", \"label\", \"name\", "
+            "\"grains\", \"position\") VALUES (?1, ?2, ?3, ?4, CASE WHEN CAST(?5 AS bigint) < 0 "
+            "THEN 0 "
+            "ELSE CAST(?5 AS bigint) END, (SELECT coalesce(max(\"position\"), 0) + 1 FROM "
+            "\"SampleCounts\" WHERE "
+            "\"sample\" = ?1)) ON CONFLICT (\"sample\", \"record\", \"label\") DO UPDATE SET "
+            "\"grains\" = CASE WHEN c.\"grains\" + CAST(?5 AS bigint) < 0 THEN 0 "
+            "ELSE c.\"grains\" + CAST(?5 AS bigint) END "
+            "RETURNING \"grains\""),
+        {integer(sample), integer(kind.record), text(kind.label), text(kind.name), integer(delta)});
     transaction.commit();
-    return grains;
+    return grains ? grains->integer : 0;
 }
 
 QList<GrainCount> SampleStore::counts(qint64 sample) {
-    engine::Statement query(m_db,
-                            QStringLiteral("SELECT record, label, name, grains FROM SampleCounts "
-                                           "WHERE sample = ?1 ORDER BY position"));
-    query.bindInt64(1, sample);
     QList<GrainCount> found;
-    while (query.step())
-        found.append({{query.int64(0), textAt(query, 1), textAt(query, 2)}, query.int64(3)});
+    m_db.each(QStringLiteral("SELECT \"record\", \"label\", \"name\", \"grains\" FROM "
+                             "\"SampleCounts\" WHERE \"sample\" = ?1 ORDER BY \"position\""),
+              {integer(sample)}, [&](const engine::AtlasRow &row) {
+                  found.append({{row.integer(0), row.string(1), row.string(2)}, row.integer(3)});
+                  return true;
+              });
     return found;
 }
 

@@ -4,7 +4,7 @@
 #include <QString>
 
 namespace florasta::engine {
-class Connection;
+class AtlasLink;
 }
 
 namespace florasta::measure {
@@ -34,12 +34,12 @@ struct GrainCount {
     qint64 grains = 0;
 };
 
-// The samples and their counts kept in the atlas, on a connection the caller holds open; makes
-// the tables on first use. Every call raises EngineError when the atlas cannot be read or
-// written.
+// The samples and their counts kept in the atlas, its folder's file or its server, on a link the
+// caller holds open; makes the tables in a file on first use. Every call raises EngineError when
+// the atlas cannot be read or written.
 class SampleStore {
 public:
-    explicit SampleStore(engine::Connection &db);
+    explicit SampleStore(engine::AtlasLink &db);
 
     qint64 add(const Sample &sample);
     void update(const Sample &sample);
@@ -50,14 +50,14 @@ public:
     // Adds `delta` grains of a kind to a sample (1 for a key press, -1 to take one back, 0 to
     // list the kind before its first grain), never going below none, and returns the new count.
     // A kind new to the sample goes after the others. Each call is its own transaction, so a
-    // counted grain is in the file before the call returns and a killed program loses none.
+    // counted grain is stored before the call returns and a killed program loses none.
     // Raises EngineError for a sample that does not exist.
     qint64 addGrains(qint64 sample, const GrainKind &kind, int delta);
     // The kinds listed for the sample with their counts, in the order they were added.
     QList<GrainCount> counts(qint64 sample);
 
 private:
-    engine::Connection &m_db;
+    engine::AtlasLink &m_db;
 };
 
 } // namespace florasta::measure

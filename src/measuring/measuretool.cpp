@@ -5,7 +5,7 @@
 #include "scalebar.h"
 
 #include "dbwidgets/pictureview.h"
-#include "engine/connection.h"
+#include "engine/atlaslink.h"
 #include "engine/datalink.h"
 #include "engine/table.h"
 #include "lang/addedtexts.h"
@@ -353,7 +353,7 @@ void MeasureTool::reloadMeasurements() {
         m_list->clear();
         const qint64 shown = record();
         if (shown >= 0 && m_active) {
-            auto db = engine::Connection::openFile(m_table->tableFilePath());
+            auto db = engine::AtlasLink::open(*m_table, engine::AtlasLink::Access::ReadWrite);
             measure::MeasurementStore store(*db);
             for (const measure::Measurement &m : store.forRecord(shown)) {
                 if (m.page.compare(m_page, Qt::CaseInsensitive) != 0)
@@ -379,7 +379,7 @@ void MeasureTool::KeepClick() {
         m.micrometresPerPixel = scale();
         m.polar = polar();
         m.equatorial = equatorial();
-        auto db = engine::Connection::openFile(m_table->tableFilePath());
+        auto db = engine::AtlasLink::open(*m_table, engine::AtlasLink::Access::ReadWrite);
         measure::MeasurementStore(*db).add(m);
         m_lines[0].reset();
         m_lines[1].reset();
@@ -394,7 +394,7 @@ void MeasureTool::DeleteMeasurement(int row) {
     platform::guarded(this, [&] {
         if (row < 0 || row >= m_measurements.size() || !m_table)
             return;
-        auto db = engine::Connection::openFile(m_table->tableFilePath());
+        auto db = engine::AtlasLink::open(*m_table, engine::AtlasLink::Access::ReadWrite);
         measure::MeasurementStore(*db).remove(m_measurements.at(row).id);
     });
     reloadMeasurements();

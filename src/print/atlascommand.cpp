@@ -10,6 +10,7 @@
 #include "app/programcontext.h"
 #include "data/datamodule.h"
 #include "data/pollenschema.h"
+#include "engine/atlaslink.h"
 #include "lang/addedtexts.h"
 #include "platform/error.h"
 #include "platform/ui/dialogs.h"
@@ -43,11 +44,11 @@ struct Output {
     }
 };
 
-AtlasResult printTo(const Output &output, const QString &atlasFile,
+AtlasResult printTo(const Output &output, const engine::AtlasLink::Address &atlas,
                     const std::optional<QList<qint64>> &records, const SheetTexts &texts,
                     const AtlasOptions &options, const QString &cannot,
                     const tools::TransferProgress &progress) {
-    AtlasReader reader(atlasFile);
+    AtlasReader reader(engine::AtlasLink::open(atlas, engine::AtlasLink::Access::ReadOnly));
     const QList<qint64> chosen = records ? *records : reader.allRecords();
     if (chosen.isEmpty())
         return {};
@@ -131,15 +132,15 @@ void printAtlasCommand(app::ProgramContext &context, QWidget *parent,
         }
     }
 
-    const QString atlasFile =
-        QDir(context.values().dataDir).filePath(QLatin1StringView(data::PollenTableFile));
+    const engine::AtlasLink::Address atlas =
+        engine::AtlasLink::addressOf(context.dataModule().Florasta());
     const SheetTexts texts = sheetTextsOf(context);
     const QString cannot = context.text(int(Added::CannotPrint)).arg(output.shown());
     AtlasResult result;
     const bool finished = transfer::runWithProgress(
         parent, context.text(int(Added::MakingAtlas)).arg(output.shown()),
         [&](const tools::TransferProgress &progress) {
-            result = printTo(output, atlasFile, records, texts, options, cannot, progress);
+            result = printTo(output, atlas, records, texts, options, cannot, progress);
         });
     const QString title = platform::applicationTitle();
     if (!finished) {

@@ -2,7 +2,7 @@
 #include "tpquery.h"
 
 #include "app/programcontext.h"
-#include "app/sharedatlas.h"
+#include "data/datamodule.h"
 #include "data/pollenschema.h"
 #include "records/printhooks.h"
 #include "transfer/csvcommands.h"
@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
@@ -179,23 +178,20 @@ void TPQuery::PrinterSetup1Click() {
 
 void TPQuery::ExportResult1Click() {
     platform::guarded(this, [&] {
-        app::SharedAtlas::requireFolderAtlas(m_context);
         const QList<qint64> records = m_results->shownRecords();
         // Names whose record number the statement did not select cannot be looked up.
         if (records.isEmpty()) {
             platform::dialogs().beep();
             return;
         }
-        transfer::exportCsvCommand(
-            this,
-            QDir(m_context.values().dataDir).filePath(QLatin1StringView(data::PollenTableFile)),
-            records);
+        transfer::exportCsvCommand(this,
+                                   engine::AtlasLink::addressOf(m_context.dataModule().Florasta()),
+                                   m_context.values().dataDir, records);
     });
 }
 
 void TPQuery::PrintResult1Click() {
     platform::guarded(this, [&] {
-        app::SharedAtlas::requireFolderAtlas(m_context);
         const auto &print = records::printHooks().printAtlas;
         const QList<qint64> records = m_results->shownRecords();
         // As the export: names whose record number the statement did not select are left out.

@@ -7,7 +7,8 @@
 
 #include "app/programcontext.h"
 #include "data/datamodule.h"
-#include "engine/connection.h"
+#include "engine/atlaslink.h"
+#include "engine/table.h"
 #include "lang/addedtexts.h"
 #include "measure/calibration.h"
 #include "platform/settingsstore.h"
@@ -93,7 +94,7 @@ measure::SpectrumLimits spectrumLimitsFromSettings() {
     return limits;
 }
 
-TSamples::TSamples(app::ProgramContext &context, std::unique_ptr<engine::Connection> db,
+TSamples::TSamples(app::ProgramContext &context, std::unique_ptr<engine::AtlasLink> db,
                    std::unique_ptr<search::QuickSearch> search, QWidget *parent)
     : QDialog(parent)
     , m_context(context)
@@ -528,9 +529,9 @@ bool TSamples::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void runSamples(app::ProgramContext &context, QWidget *parent) {
-    const QString file = context.dataModule().Florasta().tableFilePath();
-    TSamples window(context, engine::Connection::openFile(file),
-                    search::QuickSearch::openAtlas(file), parent);
+    const engine::Table &atlas = context.dataModule().Florasta();
+    TSamples window(context, engine::AtlasLink::open(atlas, engine::AtlasLink::Access::ReadWrite),
+                    search::QuickSearch::open(atlas), parent);
     platform::dialogs().runModal(&window);
 }
 

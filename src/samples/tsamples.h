@@ -19,7 +19,7 @@ namespace florasta::app {
 class ProgramContext;
 }
 namespace florasta::engine {
-class Connection;
+class AtlasLink;
 }
 namespace florasta::search {
 class QuickSearch;
@@ -33,12 +33,12 @@ class SpectrumChart;
 // The honey samples of the atlas and the counting of their pollen. The user makes a sample,
 // adds the plants (or unknown types) seen, then counts one grain per key press in the counts
 // table: keys 1 to 9 for the first nine rows, + and - for the selected row. Every grain is in
-// the atlas file as soon as the count shows it.
+// the atlas as soon as the count shows it.
 class TSamples : public QDialog {
     Q_OBJECT
 public:
     // `db` is a connection of the window's own to the atlas; `search` finds plants to add.
-    TSamples(app::ProgramContext &context, std::unique_ptr<engine::Connection> db,
+    TSamples(app::ProgramContext &context, std::unique_ptr<engine::AtlasLink> db,
              std::unique_ptr<search::QuickSearch> search, QWidget *parent = nullptr);
     ~TSamples() override;
 
@@ -73,7 +73,7 @@ private:
     struct ReportTexts reportTexts() const;
 
     app::ProgramContext &m_context;
-    std::unique_ptr<engine::Connection> m_db;
+    std::unique_ptr<engine::AtlasLink> m_db;
     std::unique_ptr<search::QuickSearch> m_search;
     std::unique_ptr<measure::SampleStore> m_store;
     measure::SpectrumLimits m_limits;

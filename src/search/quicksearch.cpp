@@ -5,6 +5,7 @@
 #include "engine/connection.h"
 #include "engine/server/pgconnection.h"
 #include "engine/statement.h"
+#include "engine/table.h"
 
 namespace florasta::search {
 
@@ -22,6 +23,12 @@ QuickSearch::QuickSearch(std::unique_ptr<engine::pg::PgConnection> server)
 
 std::unique_ptr<QuickSearch> QuickSearch::openServer(const QString &conninfo) {
     return std::make_unique<QuickSearch>(engine::pg::PgConnection::open(conninfo));
+}
+
+std::unique_ptr<QuickSearch> QuickSearch::open(const engine::Table &table) {
+    if (table.isOnServer())
+        return openServer(table.session().serverConnInfo(table.databaseName()));
+    return openAtlas(table.tableFilePath());
 }
 
 QuickSearch::~QuickSearch() = default;

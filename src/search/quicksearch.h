@@ -7,6 +7,7 @@
 
 namespace florasta::engine {
 class Connection;
+class Table;
 namespace pg {
 class PgConnection;
 }
@@ -34,6 +35,8 @@ public:
     static std::unique_ptr<QuickSearch> openAtlas(const QString &tableFile);
     // A server atlas by its libpq connection string; its index is part of its layout.
     static std::unique_ptr<QuickSearch> openServer(const QString &conninfo);
+    // The atlas `table` is opened on, its file or its server.
+    static std::unique_ptr<QuickSearch> open(const engine::Table &table);
     explicit QuickSearch(std::unique_ptr<engine::Connection> connection);
     explicit QuickSearch(std::unique_ptr<engine::pg::PgConnection> server);
     ~QuickSearch();

@@ -6,6 +6,7 @@
 #include "app/programcontext.h"
 #include "data/datamodule.h"
 #include "data/plantfield.h"
+#include "engine/atlaslink.h"
 #include "engine/session.h"
 #include "grid/lazythumbnails.h"
 #include "grid/tpicturegrid.h"
@@ -95,9 +96,10 @@ TQuickSearch::TQuickSearch(app::ProgramContext &context, std::unique_ptr<QuickSe
         // The thumbnails read the atlas the record window opens; without them the list still
         // finds and opens plants.
         try {
-            const QString file = m_context.dataModule().Florasta().tableFilePath();
-            m_model->setThumbnails(new grid::LazyThumbnails(grid::ThumbnailSource::openAtlas(file),
-                                                            ThumbnailSide, ThumbnailBytes));
+            auto source = std::make_unique<grid::ThumbnailSource>(engine::AtlasLink::open(
+                m_context.dataModule().Florasta(), engine::AtlasLink::Access::ReadWrite));
+            m_model->setThumbnails(
+                new grid::LazyThumbnails(std::move(source), ThumbnailSide, ThumbnailBytes));
             m_model->thumbnails()->setColumn(QStringLiteral("PollenPic"));
         } catch (const Error &) {
         }
@@ -206,13 +208,7 @@ bool TQuickSearch::eventFilter(QObject *watched, QEvent *event) {
 void runQuickSearch(app::ProgramContext &context, QWidget *parent) {
     data::TDataModule1 &module = context.dataModule();
     // The record window opens the same table; a failure is reported now, before the window.
-    const QString database = module.Florasta().databaseName();
-    engine::Session &session = context.session();
-    TQuickSearch window(context,
-                        session.isServerDatabase(database)
-                            ? QuickSearch::openServer(session.serverConnInfo(database))
-                            : QuickSearch::openAtlas(module.Florasta().tableFilePath()),
-                        parent);
+    TQuickSearch window(context, QuickSearch::open(module.Florasta()), parent);
     window.Assign_lang();
     platform::dialogs().runModal(&window);
 }

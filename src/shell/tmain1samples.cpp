@@ -6,12 +6,10 @@
 #include "samples/tsamples.h"
 
 #include "app/programcontext.h"
-#include "app/sharedatlas.h"
 
 namespace florasta::shell {
 
 void TMain1::Samples1Click() {
-    app::SharedAtlas::requireFolderAtlas(m_context);
     samples::runSamples(context(), this);
 }
 

@@ -7,8 +7,6 @@
 #include "query/tpquery.h"
 #include "search/tquicksearch.h"
 
-#include "app/sharedatlas.h"
-
 namespace florasta::shell {
 
 void TMain1::Search1Click() {
@@ -20,12 +18,10 @@ void TMain1::QuickSearch1Click() {
 }
 
 void TMain1::Identify1Click() {
-    app::SharedAtlas::requireFolderAtlas(m_context);
     identify::runIdentify(context(), this);
 }
 
 void TMain1::PictureGrid1Click() {
-    app::SharedAtlas::requireFolderAtlas(m_context);
     grid::runPictureGrid(context(), this);
 }
 

@@ -19,28 +19,21 @@
 #include <QMenu>
 
 namespace florasta::shell {
-namespace {
-
-QString atlasFile(const app::RunValues &values) {
-    return QDir(values.dataDir).filePath(QLatin1StringView(data::PollenTableFile));
-}
-
-} // namespace
 
 void TMain1::ExportCsv1Click() {
-    app::SharedAtlas::requireFolderAtlas(m_context);
-    // A record being edited is posted first, so the file holds what the user sees.
-    if (!records::settlePendingEdit(m_context.dataModule().Florasta(), this))
+    engine::Table &table = m_context.dataModule().Florasta();
+    // A record being edited is posted first, so the export holds what the user sees.
+    if (!records::settlePendingEdit(table, this))
         return;
-    transfer::exportCsvCommand(this, atlasFile(values()));
+    transfer::exportCsvCommand(this, engine::AtlasLink::addressOf(table), values().dataDir);
 }
 
 void TMain1::ImportCsv1Click() {
-    app::SharedAtlas::requireFolderAtlas(m_context);
     engine::Table &table = m_context.dataModule().Florasta();
     if (!records::settlePendingEdit(table, this))
         return;
-    if (transfer::importCsvCommand(this, atlasFile(values())) && table.isActive())
+    if (transfer::importCsvCommand(this, engine::AtlasLink::addressOf(table), values().dataDir) &&
+        table.isActive())
         table.refresh();
 }
 

@@ -18,10 +18,10 @@ namespace {
 using lang::Added;
 using platform::Dialogs;
 
-platform::FileDialogRequest csvRequest(Added title, const QString &atlasFile) {
+platform::FileDialogRequest csvRequest(Added title, const QString &folder) {
     platform::FileDialogRequest request;
     request.title = lang::text(title);
-    request.directory = QFileInfo(atlasFile).absolutePath();
+    request.directory = folder;
     request.filter = lang::text(Added::CsvFiles) + QStringLiteral("|*.csv");
     request.defaultSuffix = QStringLiteral("csv");
     return request;
@@ -43,9 +43,9 @@ QString picturesFolderFor(const QString &csvFile) {
     return info.dir().filePath(info.completeBaseName() + QStringLiteral("-pictures"));
 }
 
-void exportCsvCommand(QWidget *parent, const QString &atlasFile,
-                      const std::optional<QList<qint64>> &records) {
-    platform::FileDialogRequest request = csvRequest(Added::CsvExportTitle, atlasFile);
+void exportCsvCommand(QWidget *parent, const engine::AtlasLink::Address &atlas,
+                      const QString &folder, const std::optional<QList<qint64>> &records) {
+    platform::FileDialogRequest request = csvRequest(Added::CsvExportTitle, folder);
     request.fileName = QStringLiteral("Floratab.csv");
     const QString csvFile = platform::dialogs().saveFile(parent, request);
     if (csvFile.isEmpty())
@@ -63,7 +63,7 @@ void exportCsvCommand(QWidget *parent, const QString &atlasFile,
     const QString shown = QDir::toNativeSeparators(csvFile);
     if (!runWithProgress(parent, lang::text(Added::WritingCsv).arg(shown),
                          [&](const tools::TransferProgress &progress) {
-                             result = tools::exportCsv(atlasFile, csvFile, options, progress);
+                             result = tools::exportCsv(atlas, csvFile, options, progress);
                          })) {
         report(parent, lang::text(Added::ExportCancelled), {});
         return;
@@ -73,8 +73,9 @@ void exportCsvCommand(QWidget *parent, const QString &atlasFile,
            result.notes);
 }
 
-bool importCsvCommand(QWidget *parent, const QString &atlasFile) {
-    platform::FileDialogRequest request = csvRequest(Added::CsvImportTitle, atlasFile);
+bool importCsvCommand(QWidget *parent, const engine::AtlasLink::Address &atlas,
+                      const QString &folder) {
+    platform::FileDialogRequest request = csvRequest(Added::CsvImportTitle, folder);
     request.mustExist = true;
     const QString csvFile = platform::dialogs().openFile(parent, request);
     if (csvFile.isEmpty())
@@ -84,7 +85,7 @@ bool importCsvCommand(QWidget *parent, const QString &atlasFile) {
     if (!runWithProgress(parent,
                          lang::text(Added::ReadingCsv).arg(QDir::toNativeSeparators(csvFile)),
                          [&](const tools::TransferProgress &progress) {
-                             result = tools::importCsv(atlasFile, csvFile, progress);
+                             result = tools::importCsv(atlas, csvFile, progress);
                          })) {
         report(parent, lang::text(Added::ImportCancelled), {});
         return false;

@@ -167,8 +167,9 @@ private slots:
     }
 
     // A shared atlas: the program starts on the server alias the Settings name; the record
-    // window and the quick search read the server's copy of the atlas, with the folder's own
-    // table gone, and the menu offers the command that set it up.
+    // window, the quick search, the identification and the picture grid read the server's copy
+    // of the atlas, with the folder's own table gone, and the menu offers the command that set
+    // it up.
     void sharedAtlasOnTheServer() {
         const QString uri = support::freshServerDatabase(QStringLiteral("florasta_program"));
         QProcess copy;
@@ -186,7 +187,11 @@ private slots:
                               m_registry->path());
 
         // The dump last: it takes every "name=value" line after it as its own.
-        runFloraview(QStringLiteral("quick:honn;record:0;dump:menu;quit"));
+        // The pictures step opens the honey samples window too: a message instead would be
+        // written to the output.
+        QTemporaryDir shots;
+        runFloraview(QStringLiteral("quick:honn;identify:%1;grid:;shot:%1;record:0;dump:menu;quit")
+                         .arg(shots.path()));
         QStringList other;
         const auto dumps = readDumps(m_out, other);
         QCOMPARE(dumps[QStringLiteral("menu")][QStringLiteral("SharedAtlas1")],
@@ -196,7 +201,13 @@ private slots:
                  QStringList({QStringLiteral("rows=Phacelia|Honningurt|Phacelia tanacetifolia"),
                               QStringLiteral("record=Phacelia|Honningurt"),
                               QStringLiteral("title=Florasta - Phacelia - record 1 of 1"),
-                              QStringLiteral("focus=Editbot_name")})
+                              QStringLiteral("focus=IdentifyCharacteristics"),
+                              QStringLiteral("ticked=Brown"),
+                              QStringLiteral("rows=Heather|1 of 1;Red clover|1 of 1;"
+                                             "White clover|1 of 1"),
+                              QStringLiteral("status=3 candidate plants"),
+                              QStringLiteral("grid=45 plants|Apple"),
+                              QStringLiteral("record=Apple"), QStringLiteral("focus=Editbot_name")})
                      .join(u'\n'));
         QCOMPARE(setting(QStringLiteral("SharedAtlas")), QStringLiteral("Club"));
     }

@@ -1,5 +1,6 @@
 // The local SQL as a server atlas runs it: what the query builder writes and users type, each
 // with the PostgreSQL text it becomes, and what never reaches the server.
+#include "engine/atlaslink.h"
 #include "engine/engineerror.h"
 #include "engine/serversql.h"
 
@@ -41,6 +42,9 @@ private slots:
     void refuses();
     void positionsMapBack_data();
     void positionsMapBack();
+    // Statements written once for both backends: ?N becomes $N where it is a parameter.
+    void serverParameters_data();
+    void serverParameters();
 };
 
 void tst_ServerSql::translates_data() {
@@ -237,6 +241,31 @@ void tst_ServerSql::positionsMapBack() {
     QVERIFY(at >= 0);
     QCOMPARE(translation.statementOffset(at), local.indexOf(word));
     QCOMPARE(translation.statementOffset(at + 2), local.indexOf(word) + 2);
+}
+
+void tst_ServerSql::serverParameters_data() {
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("server");
+    QTest::addRow("parameters") << "a = ?1 AND b = ?12"
+                                << "a = $1 AND b = $12";
+    QTest::addRow("in a literal") << "a = '?1' || ?2"
+                                  << "a = '?1' || $2";
+    QTest::addRow("doubled quote") << "a = 'it''s ?1' OR ?1"
+                                   << "a = 'it''s ?1' OR $1";
+    QTest::addRow("in a name") << "\"odd?1\" = ?1"
+                               << "\"odd?1\" = $1";
+    QTest::addRow("line comment") << "?1 -- ?2\n, ?3"
+                                  << "$1 -- ?2\n, $3";
+    QTest::addRow("block comment") << "?1 /* ?2 */ ?3"
+                                   << "$1 /* ?2 */ $3";
+    QTest::addRow("lone mark") << "a ? b"
+                               << "a ? b";
+}
+
+void tst_ServerSql::serverParameters() {
+    QFETCH(QString, written);
+    QFETCH(QString, server);
+    QCOMPARE(florasta::engine::serverParameters(written), server);
 }
 
 QTEST_GUILESS_MAIN(tst_ServerSql)

@@ -7,6 +7,7 @@
 #include "../engine/enginefixture.h"
 
 #include "dbwidgets/dbedit.h"
+#include "engine/atlaslink.h"
 #include "engine/connection.h"
 #include "engine/thumbnails.h"
 #include "identify/characteristicchecks.h"
@@ -53,7 +54,10 @@ std::unique_ptr<identify::TIdentify> openWindow(RecordsFixture &f) {
     const app::RunValues &values = f.context->values();
     auto window = std::make_unique<identify::TIdentify>(
         *f.context, identify::Matcher::openAtlas(f.atlasFile),
-        identify::CriteriaVocabulary::load({values.userDir, values.resourceDir}), f.atlasFile);
+        identify::CriteriaVocabulary::load({values.userDir, values.resourceDir}),
+        [file = f.atlasFile] {
+            return engine::AtlasLink::openFile(file, engine::AtlasLink::Access::ReadOnly);
+        });
     window->Assign_lang();
     return window;
 }

@@ -1,6 +1,6 @@
 // Counts one grain after another into a sample of an atlas and prints each count once it is
 // committed, until killed. Usage: countgrains ATLAS_FILE SAMPLE_ID
-#include "engine/connection.h"
+#include "engine/atlaslink.h"
 #include "engine/engineerror.h"
 #include "measure/samples.h"
 
@@ -12,7 +12,8 @@ int main(int argc, char **argv) {
     if (argc != 3)
         return 2;
     try {
-        auto db = engine::Connection::openFile(QString::fromLocal8Bit(argv[1]));
+        auto db = engine::AtlasLink::openFile(QString::fromLocal8Bit(argv[1]),
+                                              engine::AtlasLink::Access::ReadWrite);
         measure::SampleStore store(*db);
         const qint64 sample = QByteArray(argv[2]).toLongLong();
         const measure::GrainKind heather{7, QString(), QStringLiteral("Calluna vulgaris")};

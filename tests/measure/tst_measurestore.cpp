@@ -3,6 +3,7 @@
 // spectrum's classes at their limits.
 #include "records/recordsfixture.h"
 
+#include "engine/atlaslink.h"
 #include "engine/connection.h"
 #include "engine/engineerror.h"
 #include "measure/measurements.h"
@@ -49,8 +50,10 @@ Sample named(const QString &name) {
 struct Atlas : RecordsFixture {
     Atlas()
         : RecordsFixture(Plants, false)
-        , db(engine::Connection::openFile(atlasFile)) {}
+        , db(engine::Connection::openFile(atlasFile))
+        , link(engine::AtlasLink::openFile(atlasFile, engine::AtlasLink::Access::ReadWrite)) {}
     std::unique_ptr<engine::Connection> db;
+    std::unique_ptr<engine::AtlasLink> link;
 };
 
 } // namespace
@@ -116,7 +119,7 @@ void TestMeasureStore::measurementsLeaveWithTheirRecord_data() {
 void TestMeasureStore::measurementsLeaveWithTheirRecord() {
     QFETCH(QString, how);
     Atlas atlas;
-    MeasurementStore store(*atlas.db);
+    MeasurementStore store(*atlas.link);
     store.add(grain(1, 30, 32));
     store.add(grain(1, 31, 33));
     store.add(grain(2, 20, 25));
@@ -152,7 +155,7 @@ void TestMeasureStore::refusesIncompleteMeasurement() {
     QFETCH(double, equatorial);
     QFETCH(double, scale);
     Atlas atlas;
-    MeasurementStore store(*atlas.db);
+    MeasurementStore store(*atlas.link);
     Measurement m = grain(1, polar, equatorial);
     m.micrometresPerPixel = scale;
     QVERIFY_THROWS_EXCEPTION(engine::EngineError, store.add(m));
@@ -182,7 +185,7 @@ void TestMeasureStore::summary() {
 
 void TestMeasureStore::counting() {
     Atlas atlas;
-    SampleStore store(*atlas.db);
+    SampleStore store(*atlas.link);
     const qint64 sample = store.add({-1, QStringLiteral("Spring honey"),
                                      QStringLiteral("2026-05-20"), QStringLiteral("North"),
                                      QStringLiteral("Ribe"), QString(), QStringLiteral("40x")});
@@ -211,7 +214,7 @@ void TestMeasureStore::counting() {
 
 void TestMeasureStore::countingUnknownSample() {
     Atlas atlas;
-    SampleStore store(*atlas.db);
+    SampleStore store(*atlas.link);
     QVERIFY_THROWS_EXCEPTION(engine::EngineError,
                              store.addGrains(42, {1, QString(), QStringLiteral("x")}, 1));
     QVERIFY_THROWS_EXCEPTION(engine::EngineError, store.update([] {
@@ -223,7 +226,7 @@ void TestMeasureStore::countingUnknownSample() {
 
 void TestMeasureStore::removingSampleRemovesCounts() {
     Atlas atlas;
-    SampleStore store(*atlas.db);
+    SampleStore store(*atlas.link);
     const qint64 first = store.add(named(QStringLiteral("One")));
     const qint64 second = store.add(named(QStringLiteral("Two")));
     store.addGrains(first, {1, QString(), QStringLiteral("Calluna vulgaris")}, 1);
@@ -305,10 +308,11 @@ void TestMeasureStore::killedWhileCountingLosesNoGrain() {
     Atlas atlas;
     qint64 sample = 0;
     {
-        SampleStore store(*atlas.db);
+        SampleStore store(*atlas.link);
         sample = store.add(named(QStringLiteral("Heather honey")));
     }
     atlas.db.reset();
+    atlas.link.reset();
     QProcess counter;
     counter.start(QStringLiteral(COUNTGRAINS), {atlas.atlasFile, QString::number(sample)});
     QVERIFY(counter.waitForStarted());
@@ -324,7 +328,7 @@ void TestMeasureStore::killedWhileCountingLosesNoGrain() {
     const qint64 lastShown = lines.last().toLongLong();
     QVERIFY(lastShown >= 40);
 
-    auto db = engine::Connection::openFile(atlas.atlasFile);
+    auto db = engine::AtlasLink::openFile(atlas.atlasFile, engine::AtlasLink::Access::ReadWrite);
     SampleStore store(*db);
     const QList<GrainCount> counts = store.counts(sample);
     QCOMPARE(counts.size(), 1);

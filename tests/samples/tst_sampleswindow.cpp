@@ -3,6 +3,7 @@
 #include "records/recordsfixture.h"
 #include "support/scripteddialogs.h"
 
+#include "engine/atlaslink.h"
 #include "engine/connection.h"
 #include "measure/samples.h"
 #include "samples/countsmodel.h"
@@ -35,7 +36,8 @@ const QList<records::test::Plant> Plants = {
 
 struct Window {
     explicit Window(RecordsFixture &f)
-        : window(f.context.operator*(), engine::Connection::openFile(f.atlasFile),
+        : window(f.context.operator*(),
+                 engine::AtlasLink::openFile(f.atlasFile, engine::AtlasLink::Access::ReadWrite),
                  search::QuickSearch::openAtlas(f.atlasFile)) {}
     samples::TSamples window;
     QTableView *view() { return window.countsView(); }
@@ -128,7 +130,7 @@ void TestSamplesWindow::countsAreInTheFileAtOnce() {
     w.window.AddUnknownClick();
     w.press(Qt::Key_2, 4);
     // Another connection, as a program started after a crash would read it.
-    auto db = engine::Connection::openFile(f.atlasFile);
+    auto db = engine::AtlasLink::openFile(f.atlasFile, engine::AtlasLink::Access::ReadWrite);
     measure::SampleStore store(*db);
     const QList<measure::GrainCount> counts = store.counts(w.window.currentSample());
     QCOMPARE(counts.size(), 2);

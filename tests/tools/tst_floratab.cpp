@@ -77,7 +77,7 @@ void tst_Floratab::commandLine_data() {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
 
-    QTest::addRow("help") << QStringList{"--help"} << 0 << "floratab import DIR FILE.csv";
+    QTest::addRow("help") << QStringList{"--help"} << 0 << "floratab import DIR|URI FILE.csv";
     QTest::addRow("no command") << QStringList{} << 2 << "no command given";
     QTest::addRow("unknown command") << QStringList{"fill", "x"} << 2 << "unknown command \"fill\"";
     QTest::addRow("create without directory")
@@ -85,7 +85,7 @@ void tst_Floratab::commandLine_data() {
     QTest::addRow("check with two paths")
         << QStringList{"check", "a", "b"} << 2 << "check takes one directory, file or server URI";
     QTest::addRow("import without file")
-        << QStringList{"import", "x"} << 2 << "import takes a directory and a CSV file";
+        << QStringList{"import", "x"} << 2 << "import takes a directory or URI and a CSV file";
 }
 
 void tst_Floratab::commandLine() {

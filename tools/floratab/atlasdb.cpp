@@ -18,6 +18,20 @@ namespace florasta::tools {
 
 using engine::Connection;
 
+std::unique_ptr<engine::AtlasLink> openPollenAtlas(const engine::AtlasLink::Address &atlas,
+                                                   engine::AtlasLink::Access access) {
+    auto db = engine::AtlasLink::open(atlas, access);
+    if (engine::Connection *file = db->file()) {
+        const QStringList differences = data::checkPollenSchema(*file);
+        if (!differences.isEmpty()) {
+            throw ToolError(ToolError::Io,
+                            QStringLiteral("%1: not a pollen table: %2")
+                                .arg(atlas.where, differences.join(QLatin1StringView("; "))));
+        }
+    }
+    return db;
+}
+
 QString atlasPath(const QString &dirOrFile) {
     if (QFileInfo(dirOrFile).isDir())
         return QDir(dirOrFile).filePath(QLatin1StringView(data::PollenTableFile));

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "engine/atlaslink.h"
 #include "platform/error.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace florasta::tools {
 
@@ -24,6 +26,11 @@ public:
 private:
     int m_exitCode;
 };
+
+// A link to an atlas file or a server atlas; a file must hold the pollen table as the program
+// makes it (a server's layout was checked when the atlas was made there). Raises ToolError.
+std::unique_ptr<engine::AtlasLink> openPollenAtlas(const engine::AtlasLink::Address &atlas,
+                                                   engine::AtlasLink::Access access);
 
 // DIR/Floratab.db for a directory, the path itself otherwise.
 QString atlasPath(const QString &dirOrFile);

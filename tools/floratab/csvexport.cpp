@@ -6,13 +6,15 @@
 #include "engine/connection.h"
 #include "engine/engineerror.h"
 #include "engine/graphiccodec.h"
-#include "engine/statement.h"
+#include "engine/tableschema.h"
 #include "engine/textcodec.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
+
+#include <limits>
 
 namespace florasta::tools {
 namespace {
@@ -22,6 +24,8 @@ using data::PollenColumn;
 
 // Written to the file in pieces of about this size, so memory stays flat for any atlas.
 constexpr qsizetype FlushSize = 1 << 20;
+// Records read at a time: a server hands a statement's rows over all at once, pictures and all.
+constexpr int BatchSize = 64;
 
 QString extensionOf(engine::GraphicFormat format) {
     switch (format) {
@@ -94,23 +98,23 @@ private:
 
 class RecordWriter {
 public:
-    RecordWriter(engine::Connection &db, bool pictures)
+    explicit RecordWriter(bool pictures)
         : m_pictures(pictures) {
         QStringList names;
         for (const PollenColumn &column : data::pollenColumns()) {
             if (column.kind == ColumnKind::Graphic && !pictures)
                 continue;
             m_columns << &column;
-            names << QLatin1StringView(column.name);
+            names << engine::sqlIdentifier(QLatin1StringView(column.name));
         }
-        const QString select = QStringLiteral("SELECT %1 FROM %2")
-                                   .arg(names.join(u','), QLatin1StringView(data::PollenTableName));
-        m_all.emplace(db, select + QStringLiteral(" ORDER BY ") +
-                              QLatin1StringView(data::RecordNumberColumn));
-        m_one.emplace(
-            db,
-            select +
-                QStringLiteral(" WHERE %1 = ?1").arg(QLatin1StringView(data::RecordNumberColumn)));
+        const QString record = engine::sqlIdentifier(QLatin1StringView(data::RecordNumberColumn));
+        const QString select =
+            QStringLiteral("SELECT %1 FROM %2")
+                .arg(names.join(u','),
+                     engine::sqlIdentifier(QLatin1StringView(data::PollenTableName)));
+        m_batch = select +
+                  QStringLiteral(" WHERE %1 > ?1 ORDER BY %1 LIMIT %2").arg(record).arg(BatchSize);
+        m_one = select + QStringLiteral(" WHERE %1 = ?1").arg(record);
         for (qsizetype i = 0; i < m_columns.size(); ++i) {
             if (i > 0)
                 m_header.append(',');
@@ -120,23 +124,24 @@ public:
     }
 
     const QByteArray &header() const { return m_header; }
-    engine::Statement &all() { return *m_all; }
-    engine::Statement &one() { return *m_one; }
+    // The records after `after`, by record number, a batch at a time.
+    const QString &batch() const { return m_batch; }
+    const QString &one() const { return m_one; }
 
-    void append(const engine::Statement &row, QByteArray &out, PictureFolder *pictures,
+    void append(const engine::AtlasRow &row, QByteArray &out, PictureFolder *pictures,
                 ExportResult &result);
 
 private:
     bool m_pictures;
     QList<const PollenColumn *> m_columns;
-    std::optional<engine::Statement> m_all;
-    std::optional<engine::Statement> m_one;
+    QString m_batch;
+    QString m_one;
     QByteArray m_header;
 };
 
-void RecordWriter::append(const engine::Statement &row, QByteArray &out, PictureFolder *pictures,
+void RecordWriter::append(const engine::AtlasRow &row, QByteArray &out, PictureFolder *pictures,
                           ExportResult &result) {
-    const qint64 record = row.int64(0);
+    const qint64 record = row.integer(0);
     for (qsizetype i = 0; i < m_columns.size(); ++i) {
         if (i > 0)
             out.append(',');
@@ -147,8 +152,9 @@ void RecordWriter::append(const engine::Statement &row, QByteArray &out, Picture
         switch (column.kind) {
         case ColumnKind::AutoInc:
         case ColumnKind::Logical:
-            out.append(QByteArray::number(
-                value.type == engine::SqlValue::Type::Integer ? value.integer : row.int64(int(i))));
+            out.append(QByteArray::number(value.type == engine::SqlValue::Type::Integer
+                                              ? value.integer
+                                              : row.integer(int(i))));
             break;
         case ColumnKind::Text:
         case ColumnKind::Memo:
@@ -182,25 +188,24 @@ void flush(QSaveFile &file, QByteArray &buffer) {
     buffer.clear();
 }
 
-qint64 countRecords(engine::Connection &db) {
-    engine::Statement count(
-        db,
-        QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1StringView(data::PollenTableName)));
-    count.step();
-    return count.int64(0);
+qint64 countRecords(engine::AtlasLink &db) {
+    return db
+        .firstValue(QStringLiteral("SELECT count(*) FROM %1")
+                        .arg(engine::sqlIdentifier(QLatin1StringView(data::PollenTableName))))
+        .value_or(engine::SqlValue())
+        .integer;
 }
 
 } // namespace
 
 ExportResult exportCsv(const QString &atlasFile, const QString &csvFile,
                        const ExportOptions &options, const TransferProgress &progress) {
-    const auto db = engine::Connection::openFile(atlasFile, engine::Connection::Mode::ReadOnly);
-    const QStringList differences = data::checkPollenSchema(*db);
-    if (!differences.isEmpty()) {
-        throw ToolError(ToolError::Io,
-                        QStringLiteral("%1: not a pollen table: %2")
-                            .arg(atlasFile, differences.join(QLatin1StringView("; "))));
-    }
+    return exportCsv(engine::AtlasLink::Address{false, atlasFile}, csvFile, options, progress);
+}
+
+ExportResult exportCsv(const engine::AtlasLink::Address &atlas, const QString &csvFile,
+                       const ExportOptions &options, const TransferProgress &progress) {
+    const auto db = openPollenAtlas(atlas, engine::AtlasLink::Access::ReadOnly);
 
     std::optional<PictureFolder> pictures;
     if (!options.picturesFolder.isEmpty())
@@ -209,7 +214,7 @@ ExportResult exportCsv(const QString &atlasFile, const QString &csvFile,
     if (!file.open(QIODevice::WriteOnly))
         throw ToolError(ToolError::Io, QStringLiteral("%1: %2").arg(csvFile, file.errorString()));
 
-    RecordWriter writer(*db, pictures.has_value());
+    RecordWriter writer(pictures.has_value());
     QByteArray buffer;
     buffer.reserve(FlushSize + FlushSize / 4);
     if (options.byteOrderMark)
@@ -218,7 +223,7 @@ ExportResult exportCsv(const QString &atlasFile, const QString &csvFile,
 
     ExportResult result;
     const qint64 total = options.records ? options.records->size() : countRecords(*db);
-    auto step = [&](const engine::Statement &row) {
+    auto step = [&](const engine::AtlasRow &row) {
         writer.append(row, buffer, pictures ? &*pictures : nullptr, result);
         if (buffer.size() >= FlushSize)
             flush(file, buffer);
@@ -231,15 +236,26 @@ ExportResult exportCsv(const QString &atlasFile, const QString &csvFile,
         throw TransferCancelled();
     if (options.records) {
         for (const qint64 record : *options.records) {
-            engine::Statement::Use use(writer.one());
-            writer.one().bindInt64(1, record);
-            if (writer.one().step())
-                step(writer.one());
+            db->each(writer.one(), {engine::SqlValue::fromInteger(record)},
+                     [&](const engine::AtlasRow &row) {
+                         step(row);
+                         return false;
+                     });
         }
     } else {
-        engine::Statement::Use use(writer.all());
-        while (writer.all().step())
-            step(writer.all());
+        // Below any record number either backend keeps (a server's may be a 32-bit integer).
+        for (qint64 after = std::numeric_limits<qint32>::min();;) {
+            int read = 0;
+            db->each(writer.batch(), {engine::SqlValue::fromInteger(after)},
+                     [&](const engine::AtlasRow &row) {
+                         after = row.integer(0);
+                         ++read;
+                         step(row);
+                         return true;
+                     });
+            if (read < BatchSize)
+                break;
+        }
     }
     flush(file, buffer);
     if (pictures)

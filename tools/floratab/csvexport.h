@@ -2,6 +2,8 @@
 
 #include "transferprogress.h"
 
+#include "engine/atlaslink.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -34,6 +36,9 @@ struct ExportResult {
 // file is replaced only at the end. A pictures folder that exists must be empty. Raises
 // ToolError naming the file, TransferCancelled when `progress` says stop.
 ExportResult exportCsv(const QString &atlasFile, const QString &csvFile,
+                       const ExportOptions &options, const TransferProgress &progress = {});
+// The same from an atlas in a file or on a server.
+ExportResult exportCsv(const engine::AtlasLink::Address &atlas, const QString &csvFile,
                        const ExportOptions &options, const TransferProgress &progress = {});
 
 } // namespace florasta::tools

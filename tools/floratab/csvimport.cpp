@@ -3,10 +3,11 @@
 #include "atlasdb.h"
 #include "csvreader.h"
 #include "data/pollenschema.h"
+#include "engine/atlaslink.h"
 #include "engine/connection.h"
 #include "engine/engineerror.h"
 #include "engine/graphiccodec.h"
-#include "engine/statement.h"
+#include "engine/tableschema.h"
 #include "engine/textcodec.h"
 
 #include <QDir>
@@ -77,28 +78,37 @@ class Inserter {
 public:
     // `keepNumbers`: the record number column's values are stored; otherwise the atlas gives
     // its own.
-    Inserter(engine::Connection &db, const QList<const PollenColumn *> &columns, bool keepNumbers)
-        : m_columns(columns)
+    Inserter(engine::AtlasLink &db, const QList<const PollenColumn *> &columns, bool keepNumbers)
+        : m_db(db)
+        , m_columns(columns)
         , m_keepNumbers(keepNumbers)
-        , m_statement(db, insertSql(columns)) {}
+        , m_sql(insertSql(columns, true))
+        , m_sqlUnnumbered(insertSql(columns, false)) {}
 
     void insert(const QString &file, const CsvRecord &record, ImportResult &result);
 
 private:
-    static QString insertSql(const QList<const PollenColumn *> &columns) {
+    // `numbered`: with the record number column; without it, the atlas gives the number (a
+    // server refuses a NULL there rather than giving one).
+    static QString insertSql(const QList<const PollenColumn *> &columns, bool numbered) {
         QStringList names;
         QStringList marks;
         for (const PollenColumn *column : columns) {
-            names << QLatin1StringView(column->name);
-            marks << QStringLiteral("?");
+            if (!numbered && column->kind == ColumnKind::AutoInc)
+                continue;
+            names << engine::sqlIdentifier(QLatin1StringView(column->name));
+            marks << QStringLiteral("?%1").arg(marks.size() + 1);
         }
         return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(QLatin1StringView(data::PollenTableName), names.join(u','), marks.join(u','));
+            .arg(engine::sqlIdentifier(QLatin1StringView(data::PollenTableName)), names.join(u','),
+                 marks.join(u','));
     }
 
+    engine::AtlasLink &m_db;
     const QList<const PollenColumn *> &m_columns;
     bool m_keepNumbers;
-    engine::Statement m_statement;
+    QString m_sql;
+    QString m_sqlUnnumbered;
 };
 
 void Inserter::insert(const QString &file, const CsvRecord &record, ImportResult &result) {
@@ -108,7 +118,8 @@ void Inserter::insert(const QString &file, const CsvRecord &record, ImportResult
                              .arg(record.fields.size())
                              .arg(m_columns.size()));
     }
-    engine::Statement::Use use(m_statement);
+    QVector<engine::SqlValue> values(m_columns.size());
+    bool numbered = false;
     for (int i = 0; i < m_columns.size(); ++i) {
         const PollenColumn &column = *m_columns[i];
         const QString &value = record.fields[i];
@@ -122,14 +133,14 @@ void Inserter::insert(const QString &file, const CsvRecord &record, ImportResult
                                  QStringLiteral("%1 must be a whole number above 0, not \"%2\"")
                                      .arg(QLatin1StringView(column.name), value));
             }
-            m_statement.bindInt64(i + 1, number);
+            values[i] = engine::SqlValue::fromInteger(number);
+            numbered = true;
             continue;
         }
         if (column.kind == ColumnKind::Graphic) {
             if (value.isEmpty())
                 continue;
-            m_statement.bind(i + 1,
-                             engine::SqlValue::fromBlob(readPicture(file, record.line, value)));
+            values[i] = engine::SqlValue::fromBlob(readPicture(file, record.line, value));
             ++result.pictures;
             continue;
         }
@@ -142,7 +153,7 @@ void Inserter::insert(const QString &file, const CsvRecord &record, ImportResult
                                      .arg(QLatin1StringView(column.name), value));
             }
             if (flag)
-                m_statement.bindInt64(i + 1, *flag);
+                values[i] = engine::SqlValue::fromInteger(*flag);
             continue;
         }
         if (value.isEmpty())
@@ -157,10 +168,19 @@ void Inserter::insert(const QString &file, const CsvRecord &record, ImportResult
                                 .arg(limit)
                                 .arg(QString::fromUtf8(bytes));
         }
-        m_statement.bind(i + 1, engine::SqlValue::fromText(bytes));
+        values[i] = engine::SqlValue::fromText(bytes);
     }
     try {
-        m_statement.step();
+        if (numbered) {
+            m_db.run(m_sql, values);
+        } else {
+            QVector<engine::SqlValue> unnumbered;
+            for (int i = 0; i < m_columns.size(); ++i) {
+                if (m_columns[i]->kind != ColumnKind::AutoInc)
+                    unnumbered.append(values[i]);
+            }
+            m_db.run(m_sqlUnnumbered, unnumbered);
+        }
     } catch (const engine::EngineError &error) {
         throw inputError(file, record.line,
                          QStringLiteral("cannot add the record: %1").arg(error.message()));
@@ -168,16 +188,32 @@ void Inserter::insert(const QString &file, const CsvRecord &record, ImportResult
     ++result.records;
 }
 
-bool isEmpty(engine::Connection &db) {
-    engine::Statement any(
-        db,
-        QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(QLatin1StringView(data::PollenTableName)));
-    return !any.step();
+bool isEmpty(engine::AtlasLink &db) {
+    return !db.firstValue(
+        QStringLiteral("SELECT 1 FROM %1 LIMIT 1")
+            .arg(engine::sqlIdentifier(QLatin1StringView(data::PollenTableName))));
+}
+
+// A server numbers new records from a sequence, which numbers kept from the file must not meet.
+void moveServerNumbersPast(engine::AtlasLink &db) {
+    const QString table = engine::sqlIdentifier(QLatin1StringView(data::PollenTableName));
+    const QString record = engine::sqlIdentifier(QLatin1StringView(data::RecordNumberColumn));
+    db.firstValue(
+        QStringLiteral("SELECT setval(pg_get_serial_sequence(?1, ?2), "
+                       "(SELECT max(%1) FROM %2))")
+            .arg(record, table),
+        {engine::SqlValue::fromText(table.toUtf8()),
+         engine::SqlValue::fromText(QByteArrayView(data::RecordNumberColumn).toByteArray())});
 }
 
 } // namespace
 
 ImportResult importCsv(const QString &atlasFile, const QString &csvFile,
+                       const TransferProgress &progress) {
+    return importCsv(engine::AtlasLink::Address{false, atlasFile}, csvFile, progress);
+}
+
+ImportResult importCsv(const engine::AtlasLink::Address &atlas, const QString &csvFile,
                        const TransferProgress &progress) {
     QFile csv(csvFile);
     if (!csv.open(QIODevice::ReadOnly))
@@ -197,16 +233,10 @@ ImportResult importCsv(const QString &atlasFile, const QString &csvFile,
         throw inputError(csvFile, 1, QStringLiteral("the file is empty; a header row is needed"));
     const QList<const PollenColumn *> columns = headerColumns(csvFile, records.first());
 
-    const auto db = engine::Connection::openFile(atlasFile);
-    const QStringList differences = data::checkPollenSchema(*db);
-    if (!differences.isEmpty()) {
-        throw ToolError(ToolError::Io,
-                        QStringLiteral("%1: not a pollen table: %2")
-                            .arg(atlasFile, differences.join(QLatin1StringView("; "))));
-    }
+    const auto db = openPollenAtlas(atlas, engine::AtlasLink::Access::ReadWrite);
 
     ImportResult result;
-    engine::Connection::Transaction transaction(*db);
+    engine::AtlasLink::Transaction transaction(*db);
     const bool numbered = std::any_of(columns.cbegin(), columns.cend(), [](const PollenColumn *c) {
         return c->kind == ColumnKind::AutoInc;
     });
@@ -226,6 +256,8 @@ ImportResult importCsv(const QString &atlasFile, const QString &csvFile,
         if (progress && (i % 64 == 0 || i == total) && !progress(i, total))
             throw TransferCancelled();
     }
+    if (keepNumbers && db->onServer())
+        moveServerNumbersPast(*db);
     transaction.commit();
     return result;
 }

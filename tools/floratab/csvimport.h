@@ -2,6 +2,8 @@
 
 #include "transferprogress.h"
 
+#include "engine/atlaslink.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +24,9 @@ struct ImportResult {
 // records go in, or none: any fault raises ToolError naming the file and line, and a cancel
 // through `progress` raises TransferCancelled.
 ImportResult importCsv(const QString &atlasFile, const QString &csvFile,
+                       const TransferProgress &progress = {});
+// The same into an atlas in a file or on a server.
+ImportResult importCsv(const engine::AtlasLink::Address &atlas, const QString &csvFile,
                        const TransferProgress &progress = {});
 
 } // namespace florasta::tools

@@ -25,9 +25,12 @@ constexpr auto Usage = R"(Usage:
   floratab check DIR|FILE|URI    check the file's integrity, its pollen table and that the
                                  thumbnails match their pictures; or a server atlas's layout
   floratab thumbnails DIR|FILE   make every picture's thumbnail afresh
-  floratab import DIR FILE.csv   add the records of a UTF-8 CSV file to DIR/Floratab.db
-  floratab export DIR FILE.csv [--pictures FOLDER] [--bom]
-                                 write every record of DIR/Floratab.db to a UTF-8 CSV file
+  floratab import DIR|URI FILE.csv
+                                 add the records of a UTF-8 CSV file to DIR/Floratab.db,
+                                 or to a server atlas
+  floratab export DIR|URI FILE.csv [--pictures FOLDER] [--bom]
+                                 write every record of DIR/Floratab.db, or of a server
+                                 atlas, to a UTF-8 CSV file
   floratab import-legacy OLD_FOLDER NEW_DIR
                                  make a new atlas NEW_DIR/Floratab.db (never overwrites)
                                  from the old program's Floratab.db and Floratab.mb
@@ -68,6 +71,13 @@ int usageError(const QString &message) {
     return ToolError::Usage;
 }
 
+// A server atlas for a connection URI; DIR/Floratab.db for a directory; a file as it is.
+florasta::engine::AtlasLink::Address addressOf(const QString &name) {
+    if (florasta::engine::pg::isServerUri(name))
+        return {true, name};
+    return {false, florasta::tools::atlasPath(name)};
+}
+
 int exportCommand(QStringList args) {
     florasta::tools::ExportOptions options;
     if (args.removeAll(QStringLiteral("--bom")) > 0)
@@ -80,9 +90,8 @@ int exportCommand(QStringList args) {
         args.removeAt(pictures);
     }
     if (args.size() != 2)
-        return usageError(QStringLiteral("export takes a directory and a CSV file"));
-    const QString atlas = florasta::tools::atlasPath(args[0]);
-    const auto result = florasta::tools::exportCsv(atlas, args[1], options);
+        return usageError(QStringLiteral("export takes a directory or URI and a CSV file"));
+    const auto result = florasta::tools::exportCsv(addressOf(args[0]), args[1], options);
     QTextStream err(stderr);
     for (const QString &note : result.notes)
         err << "floratab: note: " << note << "\n";
@@ -169,15 +178,17 @@ int run(const QStringList &args) {
     }
     if (command == u"import") {
         if (args.size() != 3)
-            return usageError(QStringLiteral("import takes a directory and a CSV file"));
-        const QString atlas = QDir(args[1]).filePath(QStringLiteral("Floratab.db"));
+            return usageError(QStringLiteral("import takes a directory or URI and a CSV file"));
+        const bool server = florasta::engine::pg::isServerUri(args[1]);
+        const florasta::engine::AtlasLink::Address atlas{
+            server, server ? args[1] : QDir(args[1]).filePath(QStringLiteral("Floratab.db"))};
         const auto result = florasta::tools::importCsv(atlas, args[2]);
         for (const QString &note : result.notes)
             err << "floratab: note: " << note << "\n";
         out << "Added " << result.records << " records";
         if (result.pictures > 0)
             out << " and " << result.pictures << " pictures";
-        out << " to " << atlas << "\n";
+        out << " to " << (atlas.server ? args[1] : atlas.where) << "\n";
         return 0;
     }
     if (command == u"export")

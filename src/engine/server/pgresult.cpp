@@ -70,6 +70,10 @@ QString PgResult::text(int row, int column) const {
     return QString::fromUtf8(PQgetvalue(m_result, row, column), PQgetlength(m_result, row, column));
 }
 
+QByteArrayView PgResult::textView(int row, int column) const {
+    return QByteArrayView(PQgetvalue(m_result, row, column), PQgetlength(m_result, row, column));
+}
+
 qint64 PgResult::integer(int row, int column) const {
     if (isNull(row, column))
         return 0;

@@ -3,6 +3,7 @@
 #include "engine/sqlvalue.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 
@@ -34,6 +35,9 @@ public:
     QString text(int row, int column) const;
     // Integers as numbers, booleans as 1 and 0; 0 for NULL or a value that is not a number.
     qint64 integer(int row, int column) const;
+    // The value's text bytes as the server sent them, without a copy: valid while the result
+    // lives; empty for NULL.
+    QByteArrayView textView(int row, int column) const;
     // A bytea value's bytes, unescaped; any other value's text bytes.
     QByteArray bytes(int row, int column) const;
     // Integer for integer and boolean columns, Float for floating and numeric ones, Blob for
