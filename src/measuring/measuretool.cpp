@@ -347,56 +347,67 @@ void MeasureTool::showFigures() {
     m_saveCopy->setEnabled(scale() > 0);
 }
 
+measure::MeasurementStore MeasureTool::store() {
+    const engine::AtlasLink::Address address = engine::AtlasLink::addressOf(*m_table);
+    if (!m_atlas || address.server != m_atlasAddress.server ||
+        address.where != m_atlasAddress.where) {
+        m_atlas.reset();
+        m_atlas = engine::AtlasLink::open(address, engine::AtlasLink::Access::ReadWrite);
+        m_atlasAddress = address;
+    }
+    return measure::MeasurementStore(*m_atlas);
+}
+
 void MeasureTool::reloadMeasurements() {
-    platform::guarded(this, [&] {
-        m_measurements.clear();
-        m_list->clear();
-        const qint64 shown = record();
-        if (shown >= 0 && m_active) {
-            auto db = engine::AtlasLink::open(*m_table, engine::AtlasLink::Access::ReadWrite);
-            measure::MeasurementStore store(*db);
-            for (const measure::Measurement &m : store.forRecord(shown)) {
-                if (m.page.compare(m_page, Qt::CaseInsensitive) != 0)
-                    continue;
-                m_measurements.append(m);
-                m_list->addItem(
-                    QStringLiteral("P %1 \u00b5m, E %2 \u00b5m, %3")
-                        .arg(micrometres(m.polar), micrometres(m.equatorial), m.objective));
+    // A link that failed is opened afresh next time: the server may have restarted.
+    if (!platform::guarded(this, [&] {
+            m_measurements.clear();
+            m_list->clear();
+            const qint64 shown = record();
+            if (shown >= 0 && m_active) {
+                for (const measure::Measurement &m : store().forRecord(shown)) {
+                    if (m.page.compare(m_page, Qt::CaseInsensitive) != 0)
+                        continue;
+                    m_measurements.append(m);
+                    m_list->addItem(
+                        QStringLiteral("P %1 \u00b5m, E %2 \u00b5m, %3")
+                            .arg(micrometres(m.polar), micrometres(m.equatorial), m.objective));
+                }
             }
-        }
-    });
+        }))
+        m_atlas.reset();
     showFigures();
 }
 
 void MeasureTool::KeepClick() {
-    platform::guarded(this, [&] {
-        if (record() < 0 || scale() <= 0)
-            return;
-        measure::Measurement m;
-        m.record = record();
-        m.page = m_page;
-        m.objective = m_objective->currentText();
-        m.micrometresPerPixel = scale();
-        m.polar = polar();
-        m.equatorial = equatorial();
-        auto db = engine::AtlasLink::open(*m_table, engine::AtlasLink::Access::ReadWrite);
-        measure::MeasurementStore(*db).add(m);
-        m_lines[0].reset();
-        m_lines[1].reset();
-        m_nextAxis = 0;
-        setAxes(0, 0);
-        m_view->viewport()->update();
-    });
+    if (!platform::guarded(this, [&] {
+            if (record() < 0 || scale() <= 0)
+                return;
+            measure::Measurement m;
+            m.record = record();
+            m.page = m_page;
+            m.objective = m_objective->currentText();
+            m.micrometresPerPixel = scale();
+            m.polar = polar();
+            m.equatorial = equatorial();
+            store().add(m);
+            m_lines[0].reset();
+            m_lines[1].reset();
+            m_nextAxis = 0;
+            setAxes(0, 0);
+            m_view->viewport()->update();
+        }))
+        m_atlas.reset();
     reloadMeasurements();
 }
 
 void MeasureTool::DeleteMeasurement(int row) {
-    platform::guarded(this, [&] {
-        if (row < 0 || row >= m_measurements.size() || !m_table)
-            return;
-        auto db = engine::AtlasLink::open(*m_table, engine::AtlasLink::Access::ReadWrite);
-        measure::MeasurementStore(*db).remove(m_measurements.at(row).id);
-    });
+    if (!platform::guarded(this, [&] {
+            if (row < 0 || row >= m_measurements.size() || !m_table)
+                return;
+            store().remove(m_measurements.at(row).id);
+        }))
+        m_atlas.reset();
     reloadMeasurements();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/atlaslink.h"
 #include "measure/measurements.h"
 
 #include <QLineF>
@@ -84,12 +85,17 @@ private:
     void showFigures();
     void paintOverlay(QPainter &painter);
     qint64 record() const;
+    // The measurements of the atlas the table is open on, on a link kept while the table stays
+    // on that atlas: a server atlas is not connected to again at every record.
+    measure::MeasurementStore store();
 
     // The view is the tool's sibling on a page and may go first when the page is destroyed.
     QPointer<dbwidgets::PictureView> m_view;
     engine::Table *m_table = nullptr;
     QString m_page;
     std::unique_ptr<RecordLink> m_link;
+    std::unique_ptr<engine::AtlasLink> m_atlas;
+    engine::AtlasLink::Address m_atlasAddress;
     std::function<QStringList()> m_sizeList;
     std::function<void(const QString &)> m_applySize;
     bool m_active = false;
