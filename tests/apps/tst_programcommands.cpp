@@ -155,13 +155,16 @@ private slots:
                  (QStringList{QStringLiteral("help=shown"), QStringLiteral("helpclicks=1")}));
     }
 
-    // Ctrl+F, a few letters of a local name, Enter: the plant's record.
+    // Ctrl+F, a few letters of a local name, Enter: the plant's record. First the record window
+    // is opened and closed: the main window must have the keyboard back, with no window manager
+    // to give it.
     void quickSearchFindsAndOpensAPlant() {
-        runFloraview(QStringLiteral("quick:honn;quit"));
+        runFloraview(QStringLiteral("record:0;quick:honn;quit"));
         QStringList other;
         readDumps(m_out, other);
         QCOMPARE(other,
-                 (QStringList{QStringLiteral("rows=Phacelia|Honningurt|Phacelia tanacetifolia"),
+                 (QStringList{QStringLiteral("focus=Editbot_name"),
+                              QStringLiteral("rows=Phacelia|Honningurt|Phacelia tanacetifolia"),
                               QStringLiteral("record=Phacelia|Honningurt"),
                               QStringLiteral("title=Florasta - Phacelia - record 1 of 1")}));
     }
@@ -190,25 +193,26 @@ private slots:
         // The pictures step opens the honey samples window too: a message instead would be
         // written to the output.
         QTemporaryDir shots;
-        runFloraview(QStringLiteral("quick:honn;identify:%1;grid:;shot:%1;record:0;dump:menu;quit")
+        runFloraview(QStringLiteral("record:0;quick:honn;identify:%1;grid:;shot:%1;dump:menu;quit")
                          .arg(shots.path()));
         QStringList other;
         const auto dumps = readDumps(m_out, other);
         QCOMPARE(dumps[QStringLiteral("menu")][QStringLiteral("SharedAtlas1")],
                  QStringLiteral("Connect to a shared &atlas..."));
         // One text, so a failure shows what the program wrote instead.
-        QCOMPARE(other.join(u'\n'),
-                 QStringList({QStringLiteral("rows=Phacelia|Honningurt|Phacelia tanacetifolia"),
-                              QStringLiteral("record=Phacelia|Honningurt"),
-                              QStringLiteral("title=Florasta - Phacelia - record 1 of 1"),
-                              QStringLiteral("focus=IdentifyCharacteristics"),
-                              QStringLiteral("ticked=Brown"),
-                              QStringLiteral("rows=Heather|1 of 1;Red clover|1 of 1;"
-                                             "White clover|1 of 1"),
-                              QStringLiteral("status=3 candidate plants"),
-                              QStringLiteral("grid=45 plants|Apple"),
-                              QStringLiteral("record=Apple"), QStringLiteral("focus=Editbot_name")})
-                     .join(u'\n'));
+        QCOMPARE(
+            other.join(u'\n'),
+            QStringList({QStringLiteral("focus=Editbot_name"),
+                         QStringLiteral("rows=Phacelia|Honningurt|Phacelia tanacetifolia"),
+                         QStringLiteral("record=Phacelia|Honningurt"),
+                         QStringLiteral("title=Florasta - Phacelia - record 1 of 1"),
+                         QStringLiteral("focus=IdentifyCharacteristics"),
+                         QStringLiteral("ticked=Brown"),
+                         QStringLiteral("rows=Heather|1 of 1;Red clover|1 of 1;"
+                                        "White clover|1 of 1"),
+                         QStringLiteral("status=3 candidate plants"),
+                         QStringLiteral("grid=45 plants|Apple"), QStringLiteral("record=Apple")})
+                .join(u'\n'));
         QCOMPARE(setting(QStringLiteral("SharedAtlas")), QStringLiteral("Club"));
     }
 

@@ -96,7 +96,14 @@ QString QtDialogs::directory(QWidget *parent, const QString &title, const QStrin
 }
 
 int QtDialogs::runModal(QDialog *dialog) {
-    return dialog->exec();
+    const int result = dialog->exec();
+    // Without a window manager (a bare X server, a kiosk session) nobody gives the keyboard
+    // back to the window below, and its shortcuts go dead until a click; a manager that
+    // has already done so is not disturbed.
+    QWidget *below = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    if (below && below->isVisible() && !QApplication::activeWindow())
+        below->activateWindow();
+    return result;
 }
 
 void QtDialogs::beep() {
