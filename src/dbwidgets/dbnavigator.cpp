@@ -3,7 +3,6 @@
 #include "postconflict.h"
 
 #include "engine/table.h"
-#include "engine/tablestore.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/handlerguard.h"
 
@@ -113,35 +112,28 @@ void DBNavigator::act(Button which) {
             return;
         // Every button that leaves a record posts an edit first, and on a shared atlas that post
         // may meet another user's change.
-        try {
-            step(*t, which);
-        } catch (const engine::RecordChangedError &) {
-            settleChangedRecord(*t, window());
-        } catch (const engine::RecordDeletedError &) {
-            settleDeletedRecord(*t, window());
-        }
+        settlingConflicts(*t, window(), [&] { step(*t, which); });
     });
     // A step that met the end of the table changes no record, only bof/eof.
     updateButtons();
 }
 
 void DBNavigator::step(engine::Table &table, Button which) {
-    engine::Table *t = &table;
     switch (which) {
     case First:
-        t->first();
+        table.first();
         break;
     case Prior:
-        t->prior();
+        table.prior();
         break;
     case Next:
-        t->next();
+        table.next();
         break;
     case Last:
-        t->last();
+        table.last();
         break;
     case Insert:
-        t->insert();
+        table.insert();
         break;
     case Delete:
         if (platform::dialogs().ask(
@@ -149,19 +141,19 @@ void DBNavigator::step(engine::Table &table, Button which) {
                 lang::text(lang::Added::DeleteRecordQuestion),
                 int(platform::Dialogs::Button::Ok) | int(platform::Dialogs::Button::Cancel),
                 platform::Dialogs::Icon::Question) == platform::Dialogs::Button::Ok)
-            t->deleteRecord();
+            table.deleteRecord();
         break;
     case Edit:
-        t->edit();
+        table.edit();
         break;
     case Post:
-        t->post();
+        table.post();
         break;
     case Cancel:
-        t->cancel();
+        table.cancel();
         break;
     case Refresh:
-        t->refresh();
+        table.refresh();
         break;
     }
 }

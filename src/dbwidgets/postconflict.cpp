@@ -66,4 +66,15 @@ bool settleDeletedRecord(engine::Table &table, QWidget *parent) {
     return !table.isEditing();
 }
 
+bool settlingConflicts(engine::Table &table, QWidget *parent, const std::function<void()> &work) {
+    try {
+        work();
+        return true;
+    } catch (const engine::RecordChangedError &) {
+        return settleChangedRecord(table, parent);
+    } catch (const engine::RecordDeletedError &) {
+        return settleDeletedRecord(table, parent);
+    }
+}
+
 } // namespace florasta::dbwidgets

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 namespace florasta::engine {
@@ -15,5 +17,10 @@ namespace florasta::dbwidgets {
 // record has left its edit state.
 bool settleChangedRecord(engine::Table &table, QWidget *parent);
 bool settleDeletedRecord(engine::Table &table, QWidget *parent);
+
+// Runs `work`, which may post the table's record; another user's change or deletion met on the
+// way is settled as above. Returns false when the record stays in its edit state; any other
+// failure is raised.
+bool settlingConflicts(engine::Table &table, QWidget *parent, const std::function<void()> &work);
 
 } // namespace florasta::dbwidgets

@@ -4,7 +4,6 @@
 #include "dbwidgets/postconflict.h"
 #include "engine/field.h"
 #include "engine/table.h"
-#include "engine/tablestore.h"
 #include "platform/error.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorreport.h"
@@ -47,12 +46,7 @@ bool settlePendingEdit(engine::Table &table, QWidget *parent, const QString &goO
         return true;
     QString reason;
     try {
-        table.post();
-        return true;
-    } catch (const engine::RecordChangedError &) {
-        return dbwidgets::settleChangedRecord(table, parent);
-    } catch (const engine::RecordDeletedError &) {
-        return dbwidgets::settleDeletedRecord(table, parent);
+        return dbwidgets::settlingConflicts(table, parent, [&] { table.post(); });
     } catch (const Error &error) {
         reason = error.message();
     }
