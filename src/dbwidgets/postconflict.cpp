@@ -49,6 +49,15 @@ bool settleChangedRecord(engine::Table &table, QWidget *parent) {
 }
 
 bool settleDeletedRecord(engine::Table &table, QWidget *parent) {
+    if (!table.isEditing()) {
+        // Met when starting an edit: nothing of the user's is at stake, so no question, only
+        // the news and what the table holds now.
+        platform::dialogs().message(parent, platform::applicationTitle(),
+                                    platform::withFullStop(lang::text(Added::RecordDeletedByOther)),
+                                    platform::Dialogs::Icon::Information);
+        table.refresh();
+        return true;
+    }
     QMessageBox box(
         QMessageBox::Warning, platform::applicationTitle(),
         lang::text(Added::RecordDeletedQuestion).arg(lang::text(Added::RecordDeletedByOther)),

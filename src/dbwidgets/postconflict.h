@@ -12,7 +12,8 @@ namespace florasta::dbwidgets {
 
 // On a shared atlas a post can meet another user's newer version of the record, or find the
 // record gone. Asks what to do and does it: show their version (the edit is dropped), overwrite
-// theirs, or keep editing; for a deleted record, drop the changes or keep editing. Keeping is
+// theirs, or keep editing; for a deleted record, drop the changes or keep editing (a record found
+// gone before any change is only reported, and the table shows what is there now). Keeping is
 // what Enter and Escape choose, so no keystroke loses either version. Returns true when the
 // record has left its edit state.
 bool settleChangedRecord(engine::Table &table, QWidget *parent);

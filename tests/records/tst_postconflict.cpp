@@ -1,5 +1,6 @@
 // Two users of a shared atlas: when a post meets the other user's newer version or finds the
 // record gone, the question's answer decides what is kept, and keeping on editing loses nothing.
+#include "dbwidgets/postconflict.h"
 #include "engine/field.h"
 #include "engine/server/pgconnection.h"
 #include "engine/session.h"
@@ -27,6 +28,7 @@ private slots:
     void changedByTheOther();
     void deletedByTheOther_data();
     void deletedByTheOther();
+    void editOfRecordTheOtherDeleted();
 
 private:
     std::unique_ptr<Table> open(Session &session);
@@ -149,6 +151,18 @@ void tst_PostConflict::deletedByTheOther() {
     QCOMPARE(m_shownBox, QStringLiteral("RecordDeletedBox"));
     QCOMPARE(mine->isEditing(), !settled);
     QCOMPARE(mine->fieldByName(QStringLiteral("plant"))->asString(), shown);
+}
+
+// Edit on a record the other user has deleted meanwhile: there are no changes to save or drop,
+// so no question, only the news, and my table moves on to the record after it.
+void tst_PostConflict::editOfRecordTheOtherDeleted() {
+    const auto mine = open(*m_mine);
+    open(*m_theirs)->deleteRecord();
+    QVERIFY(dbwidgets::settlingConflicts(*mine, nullptr, [&] { mine->edit(); }));
+    QCOMPARE(m_dialogs.messages(),
+             QStringList{QStringLiteral("Another user deleted this record.")});
+    QVERIFY(!mine->isEditing());
+    QCOMPARE(mine->fieldByName(QStringLiteral("plant"))->asString(), QStringLiteral("Heather"));
 }
 
 QTEST_MAIN(tst_PostConflict)
