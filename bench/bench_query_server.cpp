@@ -3,14 +3,22 @@
 // translated statement through raw libpq in this process: the whole result in one PQexec, and
 // streamed row by row. These connect anew for every search, as Query does; a fourth case keeps
 // its libpq connection, to show what connecting costs. The cluster is a throw-away one
-// (scripts/pg-cluster) in a temporary folder. Run: build/bench/bench_query_server (see
-// bench/README.md).
+// (scripts/pg-cluster) in a temporary folder.
+//
+// Then the identification on the same atlas: the Matcher on its read-only link (every record's
+// number, name and ticked column read, ranked here, the kept candidates read back in batches)
+// against raw libpq sending the ranking as one statement the server works out alone.
+// Run: build/bench/bench_query_server (see bench/README.md).
 
+#include "data/characteristics.h"
+#include "engine/atlaslink.h"
 #include "engine/query.h"
 #include "engine/server/pgconnection.h"
 #include "engine/serversql.h"
 #include "engine/serversqlcursor.h"
 #include "engine/session.h"
+#include "identify/criteriavocabulary.h"
+#include "identify/matcher.h"
 #include "server/serverschema.h"
 
 #include <QCoreApplication>
@@ -184,6 +192,73 @@ void BM_ServerQueryBrownKeptConnection(benchmark::State &state) {
     state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kAvgIterations);
 }
 
+// Brown and dark brown grains: about two records in seven match.
+const QStringList TickedColours = {QStringLiteral("Brown"), QStringLiteral("Dark brown")};
+
+int colourCharacteristic() {
+    const auto all = data::characteristics();
+    for (int i = 0; i < int(all.size()); ++i)
+        if (qstrcmp(all[i].column, "colour") == 0)
+            return i;
+    qFatal("no colour characteristic");
+}
+
+void BM_ServerIdentify(benchmark::State &state) {
+    identify::Tick tick{colourCharacteristic(), {}};
+    for (const QString &colour : TickedColours)
+        tick.keys.insert(identify::matchKey(colour));
+    identify::Matcher matcher(
+        engine::AtlasLink::openServer(cluster().uri, engine::AtlasLink::Access::ReadOnly));
+    qsizetype total = 0;
+    for (auto _ : state) {
+        const auto ranking = matcher.rank({tick}, identify::NameColumn::English);
+        total = ranking->total;
+        benchmark::DoNotOptimize(ranking->candidates.size());
+    }
+    state.counters["candidates"] = double(total);
+}
+
+// The yardstick: the same ranking (matches, then the name in byte order, then the record
+// number; the best thousand with their names and state) worked out by the server in one
+// statement, the rows decoded here.
+void BM_ServerIdentifyBaseline(benchmark::State &state) {
+    PGconn *db = PQconnectdb(cluster().uri.toUtf8().constData());
+    if (PQstatus(db) != CONNECTION_OK)
+        qFatal("%s", PQerrorMessage(db));
+    QStringList keys;
+    for (const QString &colour : TickedColours)
+        keys << QLatin1Char('"') + colour.toUpper() + QLatin1Char('"');
+    const QByteArray wanted = (u'{' + keys.join(u',') + u'}').toUtf8();
+    const char *const parameters[] = {wanted.constData()};
+    const QByteArray sql =
+        QStringLiteral("SELECT \"Lbr\", plant, \"Finname\", \"Botname\", s0, s0, "
+                       "count(*) OVER () FROM (SELECT \"Lbr\", plant, \"Finname\", "
+                       "\"Botname\", CASE WHEN trim(coalesce(colour, '')) = '' THEN 0 "
+                       "WHEN upper(trim(colour)) = ANY($1::text[]) THEN 1 ELSE 2 END "
+                       "AS s0 FROM \"Floratab\") AS t WHERE s0 = 1 ORDER BY s0 DESC, "
+                       "plant COLLATE \"C\", \"Lbr\" LIMIT %1")
+            .arg(identify::Matcher::DefaultLimit)
+            .toUtf8();
+    qint64 total = 0;
+    for (auto _ : state) {
+        PGresult *result =
+            PQexecParams(db, sql.constData(), 1, nullptr, parameters, nullptr, nullptr, 0);
+        if (PQresultStatus(result) != PGRES_TUPLES_OK)
+            qFatal("%s", PQresultErrorMessage(result));
+        QStringList names;
+        for (int row = 0; row < PQntuples(result); ++row) {
+            for (int column = 1; column <= 3; ++column)
+                names << QString::fromUtf8(PQgetvalue(result, row, column),
+                                           PQgetlength(result, row, column));
+        }
+        total = PQntuples(result) > 0 ? QByteArray(PQgetvalue(result, 0, 6)).toLongLong() : 0;
+        benchmark::DoNotOptimize(names);
+        PQclear(result);
+    }
+    PQfinish(db);
+    state.counters["candidates"] = double(total);
+}
+
 } // namespace
 
 BENCHMARK(BM_ServerQueryBrown)->Arg(Large)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -193,6 +268,8 @@ BENCHMARK(BM_ServerQueryBrownKeptConnection)
     ->Arg(Large)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServerIdentify)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServerIdentifyBaseline)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);

@@ -35,11 +35,19 @@ QString scanSql(const QList<Tick> &ticks, NameColumn order) {
 }
 
 // One kept candidate: its three names, then the ticked characteristics.
-QString detailSql(const QList<Tick> &ticks) {
-    return QStringLiteral(
-               "SELECT \"plant\", \"Finname\", \"Botname\"%1 FROM \"%2\" WHERE \"%3\" = ?1")
+// Kept candidates are read this many at a time: on a server each statement is a round trip.
+constexpr qsizetype DetailBatch = 100;
+
+// The kept candidates of one batch: the record number, the three names, then the ticked
+// characteristics.
+QString detailSql(const QList<Tick> &ticks, qsizetype records) {
+    QStringList marks;
+    for (qsizetype i = 1; i <= records; ++i)
+        marks << QStringLiteral("?%1").arg(i);
+    return QStringLiteral("SELECT \"%3\", \"plant\", \"Finname\", \"Botname\"%1 FROM \"%2\" "
+                          "WHERE \"%3\" IN (%4)")
         .arg(tickedColumns(ticks), QLatin1String(data::PollenTableName),
-             QLatin1String(data::RecordNumberColumn));
+             QLatin1String(data::RecordNumberColumn), marks.join(QLatin1String(", ")));
 }
 
 // Atlases repeat a handful of values thousands of times: each distinct stored text is folded
@@ -153,25 +161,32 @@ std::optional<Ranking> Matcher::rank(const QList<Tick> &ticks, NameColumn order,
     const auto kept = found.begin() + std::min<qsizetype>(std::max(limit, 0), ranking.total);
     std::partial_sort(found.begin(), kept, found.end(), better);
 
-    const QString detail = detailSql(ticks);
-    for (auto hit = found.begin(); hit != kept; ++hit) {
+    for (auto first = found.begin(); first != kept;) {
         if (m_generation != generation)
             return std::nullopt;
-        // A record gone since the scan has no row and drops out.
-        m_link->each(detail, {engine::SqlValue::fromInteger(hit->record)},
-                     [&](const engine::AtlasRow &row) {
-                         Candidate candidate{hit->record,
-                                             row.string(0),
-                                             row.string(1),
-                                             row.string(2),
-                                             hit->matches,
-                                             unpack(hit->states, ticks.size()),
-                                             {}};
-                         for (qsizetype i = 0; i < ticks.size(); ++i)
-                             candidate.stored.append(row.string(3 + int(i)));
-                         ranking.candidates.append(std::move(candidate));
-                         return false;
-                     });
+        const auto last = first + std::min<qsizetype>(DetailBatch, kept - first);
+        QVector<engine::SqlValue> records;
+        for (auto hit = first; hit != last; ++hit)
+            records.append(engine::SqlValue::fromInteger(hit->record));
+        QHash<qint64, Candidate> read;
+        m_link->each(detailSql(ticks, records.size()), records, [&](const engine::AtlasRow &row) {
+            Candidate candidate{
+                row.integer(0), row.string(1), row.string(2), row.string(3), 0, {}, {}};
+            for (qsizetype i = 0; i < ticks.size(); ++i)
+                candidate.stored.append(row.string(4 + int(i)));
+            read.insert(candidate.record, std::move(candidate));
+            return true;
+        });
+        // In the ranking's order; a record gone since the scan has no row and drops out.
+        for (auto hit = first; hit != last; ++hit) {
+            auto candidate = read.find(hit->record);
+            if (candidate == read.end())
+                continue;
+            candidate->matches = hit->matches;
+            candidate->states = unpack(hit->states, ticks.size());
+            ranking.candidates.append(std::move(*candidate));
+        }
+        first = last;
     }
     return ranking;
 }
