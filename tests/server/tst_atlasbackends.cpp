@@ -15,6 +15,7 @@
 #include "identify/matcher.h"
 #include "measure/measurements.h"
 #include "measure/samples.h"
+#include "print/atlasreader.h"
 #include "support/testserver.h"
 
 #include <QFile>
@@ -82,6 +83,7 @@ private slots:
     void gridOrderIsTheFileIndexOrder();
     void thumbnails();
     void csvInAndOut();
+    void printedSheets();
 
 private:
     bool onServer() const;
@@ -313,6 +315,30 @@ void TstAtlasBackends::csvInAndOut() {
     tools::ExportOptions some;
     some.records = QList<qint64>{10, 8, 7};
     QCOMPARE(tools::exportCsv(atlas, out, some).records, 2);
+}
+
+// What the printed atlas reads of a record: names, the two flags (a boolean on the server, a
+// number in the file), the characteristics, and which pictures are there without their bytes.
+void TstAtlasBackends::printedSheets() {
+    auto link = open();
+    link->run(
+        QStringLiteral("UPDATE \"Floratab\" SET \"Pollenplant\" = ?1, \"Nectarplant\" = ?2, "
+                       "\"FlowerPic\" = ?3 WHERE \"Lbr\" = 2"),
+        {SqlValue::fromInteger(1), SqlValue::fromInteger(0), SqlValue::fromBlob(testPicture())});
+    print::AtlasReader reader(open(AtlasLink::Access::ReadOnly));
+    QCOMPARE(reader.allRecords(), (QList<qint64>{1, 2, 3, 4, 5}));
+    const auto clover = reader.read(2, false);
+    QVERIFY(clover);
+    QCOMPARE(clover->plant, QStringLiteral("Clover"));
+    QCOMPARE(clover->finname, QStringLiteral("Hvidkl\u00f8ver"));
+    QCOMPARE(clover->pollenSource, std::optional<bool>(true));
+    QCOMPARE(clover->nectarSource, std::optional<bool>(false));
+    QCOMPARE(clover->characteristics[characteristicOf("shape")], QStringLiteral("Spheroidal"));
+    QCOMPARE(clover->pictureStored, (std::array<bool, 4>{false, true, false, false}));
+    QVERIFY(clover->pictures[1].isEmpty());
+    QCOMPARE(reader.read(2, true)->pictures[1], testPicture());
+    QCOMPARE(reader.read(1, false)->pollenSource, std::nullopt);
+    QCOMPARE(reader.read(99, false), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TstAtlasBackends)
