@@ -62,6 +62,7 @@ private slots:
     void transactionRollsBackUnlessCommitted();
     void commitAfterFailedStatementIsRefused();
     void interruptStopsRunningStatement();
+    void connectsAgainAfterABreak();
     void layoutIsCreatedOnceOnly();
     void serverUriIsTold_data();
     void serverUriIsTold();
@@ -210,6 +211,40 @@ void TstPgConnection::commitAfterFailedStatementIsRefused() {
     const QString message = failureOf([&] { transaction.commit(); });
     QVERIFY2(message.contains(u"undid the transaction"), qPrintable(message));
     QCOMPARE(db->exec(QStringLiteral("SELECT count(*) FROM \"Unique\"")).integer(0, 0), 0);
+}
+
+// The server ends the connection (a restart, an administrator): the statement that meets the
+// break fails, the next one outside a transaction connects again, with the session's settings
+// and its cached statements made anew; inside a transaction nothing runs until it has ended.
+void TstPgConnection::connectsAgainAfterABreak() {
+    const auto db = PgConnection::open(m_uri);
+    db->keepSetting(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+    const auto cut = [&] {
+        const qint64 backend = db->exec(QStringLiteral("SELECT pg_backend_pid()")).integer(0, 0);
+        // Waits until the backend has gone, so the next statement surely meets the break.
+        PgConnection::open(m_uri)->exec(QStringLiteral("SELECT pg_terminate_backend($1, 10000)"),
+                                        {SqlValue::fromInteger(backend)});
+        return backend;
+    };
+    const QString cached = QStringLiteral("SELECT $1::int + 1");
+    QCOMPARE(db->execCached(cached, {SqlValue::fromInteger(1)}).integer(0, 0), 2);
+
+    const qint64 first = cut();
+    QVERIFY(failureOf([&] { db->exec(QStringLiteral("SELECT 1")); }) !=
+            QLatin1String("<no error>"));
+    QCOMPARE(db->execCached(cached, {SqlValue::fromInteger(2)}).integer(0, 0), 3);
+    QVERIFY(db->exec(QStringLiteral("SELECT pg_backend_pid()")).integer(0, 0) != first);
+    failureOf([&] { db->exec(QStringLiteral("CREATE TABLE \"Written\" (n int)")); });
+    QCOMPARE(db->lastSqlState(), QStringLiteral("25006")); // still read-only
+
+    {
+        PgConnection::Transaction transaction(*db, PgConnection::Transaction::Mode::ReadOnly);
+        cut();
+        for (int twice = 0; twice < 2; ++twice)
+            QVERIFY(failureOf([&] { db->exec(QStringLiteral("SELECT 1")); }) !=
+                    QLatin1String("<no error>"));
+    }
+    QCOMPARE(db->exec(QStringLiteral("SELECT 4")).integer(0, 0), 4);
 }
 
 void TstPgConnection::interruptStopsRunningStatement() {

@@ -172,7 +172,30 @@ PgResult PgConnection::finish(pg_result *raw, const QString &sql) {
     throw EngineError(withoutPassword(message));
 }
 
+void PgConnection::keepSetting(const QString &sql) {
+    exec(sql);
+    m_settings.append(sql);
+}
+
+void PgConnection::reconnectIfBroken() {
+    if (PQstatus(m_conn) != CONNECTION_BAD || m_transactions > 0)
+        return;
+    PQreset(m_conn);
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        throw connectionFailure(QStringLiteral("Cannot connect to the server again"));
+    // The server forgot the session: its prepared statements and settings.
+    m_prepared.clear();
+    {
+        QMutexLocker lock(&m_cancelMutex);
+        PQfreeCancel(m_cancel);
+        m_cancel = PQgetCancel(m_conn);
+    }
+    for (const QString &setting : std::as_const(m_settings))
+        exec(setting);
+}
+
 PgResult PgConnection::exec(const QString &sql, const QVector<SqlValue> &parameters) {
+    reconnectIfBroken();
     const QByteArray text = sql.toUtf8();
     if (parameters.isEmpty())
         return finish(PQexec(m_conn, text.constData()), sql);
@@ -183,6 +206,7 @@ PgResult PgConnection::exec(const QString &sql, const QVector<SqlValue> &paramet
 }
 
 PgResult PgConnection::execCached(const QString &sql, const QVector<SqlValue> &parameters) {
+    reconnectIfBroken();
     const Parameters p(parameters);
     auto found = m_prepared.constFind(sql);
     if (found == m_prepared.constEnd()) {
@@ -214,11 +238,13 @@ PgConnection::Transaction::Transaction(PgConnection &connection, Mode mode)
     m_connection.exec(mode == Mode::ReadOnly
                           ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
                           : QStringLiteral("BEGIN"));
+    ++m_connection.m_transactions;
 }
 
 PgConnection::Transaction::~Transaction() {
     if (!m_done)
         PQclear(PQexec(m_connection.m_conn, "ROLLBACK"));
+    --m_connection.m_transactions;
 }
 
 void PgConnection::Transaction::commit() {

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <memory>
@@ -44,6 +45,12 @@ public:
     // connection's lifetime.
     PgResult execCached(const QString &sql, const QVector<SqlValue> &parameters = {});
 
+    // Runs `sql` (a SET) now and again whenever the connection is made anew: a connection
+    // that broke (the server restarted, the network dropped) is connected again by the next
+    // statement outside a transaction; the statement that met the break fails. Inside a
+    // transaction it stays broken, so no statement of it runs on a connection without it.
+    void keepSetting(const QString &sql);
+
     // The SQLSTATE of the last failure ("23505"), empty after a success or when the failure
     // came from the connection rather than the server.
     QString lastSqlState() const { return m_lastSqlState; }
@@ -78,6 +85,7 @@ public:
 private:
     PgConnection(pg_conn *conn, QString location, QString password);
     PgResult finish(pg_result *result, const QString &sql);
+    void reconnectIfBroken();
     EngineError connectionFailure(const QString &what) const;
     QString withoutPassword(QString text) const;
 
@@ -86,6 +94,8 @@ private:
     QString m_password; // only to keep it out of messages
     QString m_lastSqlState;
     QHash<QString, QByteArray> m_prepared; // statement text -> prepared statement name
+    QStringList m_settings;
+    int m_transactions = 0; // Transaction objects alive
     QMutex m_cancelMutex;
     pg_cancel *m_cancel = nullptr;
 };

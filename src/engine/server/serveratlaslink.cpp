@@ -73,7 +73,8 @@ std::unique_ptr<AtlasLink> AtlasLink::openServer(const QString &conninfo, Access
     // Every statement of a reading link runs in a read-only transaction: a search cannot
     // change the club's atlas whatever it is asked.
     if (access == Access::ReadOnly)
-        connection->exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+        connection->keepSetting(
+            QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
     return std::make_unique<ServerLink>(std::move(connection));
 }
 
