@@ -216,6 +216,19 @@ private slots:
         QCOMPARE(setting(QStringLiteral("SharedAtlas")), QStringLiteral("Club"));
     }
 
+    // The shared atlas window from the menu: the name box has the keyboard, Enter would connect,
+    // typed keys land in the box, Esc closes it with nothing connected or remembered.
+    void sharedAtlasWindowFromTheKeyboard() {
+        runFloraview(QStringLiteral("shared:club;quit"));
+        QStringList other;
+        readDumps(m_out, other);
+        QCOMPARE(other.join(u'\n'),
+                 QStringList({QStringLiteral("focus=NameBox"), QStringLiteral("default=ConnectBtn"),
+                              QStringLiteral("typed=club"), QStringLiteral("shared=closed")})
+                     .join(u'\n'));
+        QCOMPARE(setting(QStringLiteral("SharedAtlas")), QStringLiteral("<absent>"));
+    }
+
     // Ctrl+I opens the identification on the characteristics; keys alone tick a colour.
     void identificationTicksFromTheKeyboard() {
         QTemporaryDir shots;

@@ -43,6 +43,10 @@
 //   legacy:<table>:<folder>:<dir>  runs the legacy import: picks <table> and <folder> in the two
 //                     file dialogs, saves a picture of each message box as <dir>/<n>.png before it
 //                     writes and closes it as any other, and answers the question at the end Yes
+//   shared:<text>     opens Databases, Connect to a shared atlas..., writes "focus=" (the control
+//                     the window opens on) and "default=" (its default button), types <text>
+//                     through the window system, writes "typed=" (the name box's text), presses
+//                     Esc there and writes "shared=closed" once the window has gone
 //   quit              closes the main window
 // FLORASTA_PROBE_OUT: the file the dumps, and any unexpected message box, are appended to.
 #include <QAbstractButton>
@@ -165,6 +169,14 @@ private:
                 trigger(main, "Edit1"); // returns when the window has closed
                 m_previewTicks = -1;
                 m_shotDir.clear();
+            } else if (step.startsWith(QLatin1String("shared:"))) {
+                m_sharedText = arg;
+                m_sharedTicks = 0;
+                m_sharedTyped = -1;
+                trigger(main, "SharedAtlas1"); // returns when the window has closed
+                write(m_sharedTicks >= 0 ? QStringLiteral("shared=closed\n")
+                                         : QStringLiteral("shared=not closed by Esc\n"));
+                m_sharedTicks = -1;
             } else if (step.startsWith(QLatin1String("answer:"))) {
                 m_answer = arg == QLatin1String("save")      ? QMessageBox::Save
                            : arg == QLatin1String("discard") ? QMessageBox::Discard
@@ -229,6 +241,8 @@ private:
             workIdentify();
         if (m_gridTicks >= 0)
             workGrid();
+        if (m_sharedTicks >= 0)
+            workSharedAtlas();
         if (!m_legacyFiles.isEmpty())
             pickLegacyFile();
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -605,6 +619,42 @@ private:
 
     // Ctrl+P in the record window, then, once the preview has had time to make its page, its
     // picture; one step a tick.
+    // Once the window is active: what has the focus and what Enter would press, then the keys
+    // as a user's come, through the window system; the probe closes the window itself only
+    // when Esc did not.
+    void workSharedAtlas() {
+        QWidget *window = QApplication::activeModalWidget();
+        if (!window || !window->isVisible() ||
+            window->objectName() != QLatin1String("SharedAtlasDlg"))
+            return;
+        if (++m_sharedTicks > 80) {
+            m_sharedTicks = -1;
+            window->close();
+            return;
+        }
+        if (m_sharedTyped < 0 && window->isActiveWindow()) {
+            QWidget *focus = QApplication::focusWidget();
+            while (focus && focus->objectName().isEmpty())
+                focus = focus->parentWidget();
+            QString byDefault;
+            for (auto *button : window->findChildren<QPushButton *>())
+                if (button->isDefault())
+                    byDefault = button->objectName();
+            write(QStringLiteral("focus=%1\ndefault=%2\n")
+                      .arg(focus ? focus->objectName() : QString(), byDefault));
+            QTimer::singleShot(0, window, [window, text = m_sharedText] {
+                for (const QChar c : text)
+                    QTest::keyClick(window->windowHandle(), c.toLatin1());
+            });
+            m_sharedTyped = m_sharedTicks;
+        } else if (m_sharedTyped >= 0 && m_sharedTicks == m_sharedTyped + 5) {
+            auto *name = window->findChild<QComboBox *>(QStringLiteral("NameBox"));
+            write(QStringLiteral("typed=%1\n").arg(name ? name->currentText() : QString()));
+            QTimer::singleShot(
+                0, window, [window] { QTest::keyClick(window->windowHandle(), Qt::Key_Escape); });
+        }
+    }
+
     void workPreview() {
         QWidget *window = QApplication::activeModalWidget();
         if (!window || !window->isVisible())
@@ -648,6 +698,9 @@ private:
     int m_helpTicks = -1;    // ticks spent on help from the record window; -1 when not worked
     int m_quickTicks = -1;   // ticks spent in the quick search; -1 when it is not worked
     int m_previewTicks = -1; // ticks spent on the print preview; -1 when it is not worked
+    int m_sharedTicks = -1;  // ticks spent on the shared atlas window; -1 when not worked
+    QString m_sharedText;
+    int m_sharedTyped = -1; // the tick the text was typed at
     bool m_previewShot = false;
     bool m_quickEntered = false;
     int m_identifyTicks = -1; // ticks spent in the identification; -1 when it is not worked
