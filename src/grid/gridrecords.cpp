@@ -5,6 +5,10 @@
 #include "engine/atlaslink.h"
 #include "engine/tableschema.h"
 
+#include <QHash>
+
+#include <algorithm>
+
 namespace florasta::grid {
 
 namespace {
@@ -40,19 +44,32 @@ std::vector<qint64> recordsByName(engine::AtlasLink &db, const QString &nameColu
 
 QStringList namesOf(engine::AtlasLink &db, const QString &nameColumn,
                     std::span<const qint64> records) {
-    const QString select =
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1")
-            .arg(engine::sqlIdentifier(nameColumn), pollenTable(), recordColumn());
+    // A page of names in one statement: on a server each statement is a round trip, and the
+    // names are read on the GUI thread.
+    constexpr size_t Batch = 128;
+    QHash<qint64, QString> named;
+    for (size_t first = 0; first < records.size(); first += Batch) {
+        const auto batch = records.subspan(first, std::min(Batch, records.size() - first));
+        QStringList marks;
+        QVector<engine::SqlValue> numbers;
+        // Always as many as a batch holds (the last record again for the rest), so the
+        // statement's text and its prepared form stay one.
+        for (size_t i = 0; i < Batch; ++i) {
+            numbers.append(engine::SqlValue::fromInteger(batch[std::min(i, batch.size() - 1)]));
+            marks << QStringLiteral("?%1").arg(i + 1);
+        }
+        db.each(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN (%4)")
+                    .arg(recordColumn(), engine::sqlIdentifier(nameColumn), pollenTable(),
+                         marks.join(QLatin1String(", "))),
+                numbers, [&](const engine::AtlasRow &row) {
+                    named.insert(row.integer(0), row.string(1));
+                    return true;
+                });
+    }
     QStringList names;
     names.reserve(qsizetype(records.size()));
-    for (const qint64 record : records) {
-        QString name;
-        db.each(select, {engine::SqlValue::fromInteger(record)}, [&](const engine::AtlasRow &row) {
-            name = row.string(0);
-            return false;
-        });
-        names.append(name);
-    }
+    for (const qint64 record : records)
+        names.append(named.value(record));
     return names;
 }
 
