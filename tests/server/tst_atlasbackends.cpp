@@ -282,38 +282,40 @@ void TstAtlasBackends::thumbnails() {
     QCOMPARE(data::atlasThumbnail(*link, 1, column, true), made);
 }
 
-// Numbers from the file are kept in an empty atlas, and the atlas numbers the next record after
-// them; the export writes what the import read, on either backend alike.
+// Numbers from the file are kept in an empty atlas; a row without one is numbered after those
+// before it and never takes one the file gives later; the atlas numbers the next record after
+// them all. The export writes what the import read, on either backend alike.
 void TstAtlasBackends::csvInAndOut() {
     open()->run(QStringLiteral("DELETE FROM \"Floratab\""));
     const QString in = m_dir->filePath(QStringLiteral("in.csv"));
     QFile file(in);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(
-        "Lbr,plant,Pollenplant,Nectarplant\r\n7,Heather,1,\r\n9,\"Clover, white\",0,true\r\n");
+    file.write("Lbr,plant,Pollenplant,Nectarplant\r\n7,Heather,1,\r\n,Ling,,\r\n"
+               "1,\"Clover, white\",0,true\r\n");
     file.close();
     const AtlasLink::Address atlas =
         onServer() ? AtlasLink::Address{true, m_server}
                    : AtlasLink::Address{false, m_dir->filePath(QStringLiteral("Floratab.db"))};
     const tools::ImportResult imported = tools::importCsv(atlas, in);
-    QCOMPARE(imported.records, 2);
+    QCOMPARE(imported.records, 3);
     QVERIFY(imported.notes.isEmpty());
     open()->run(QStringLiteral("INSERT INTO \"Floratab\" (\"plant\") VALUES ('Lime')"));
 
     const QString out = m_dir->filePath(QStringLiteral("out.csv"));
     const tools::ExportResult exported = tools::exportCsv(atlas, out, {});
-    QCOMPARE(exported.records, 3);
+    QCOMPARE(exported.records, 4);
     QFile written(out);
     QVERIFY(written.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = written.readAll().split('\n');
     QVERIFY(lines[0].startsWith("Lbr,plant,Botname,Finname,Psize,Pollenplant,Nectarplant,"));
-    QVERIFY2(lines[1].startsWith("7,Heather,,,,1,,"), lines[1].constData());
-    QVERIFY2(lines[2].startsWith("9,\"Clover, white\",,,,0,1,"), lines[2].constData());
-    QVERIFY2(lines[3].startsWith("10,Lime,"), lines[3].constData());
+    QVERIFY2(lines[1].startsWith("1,\"Clover, white\",,,,0,1,"), lines[1].constData());
+    QVERIFY2(lines[2].startsWith("7,Heather,,,,1,,"), lines[2].constData());
+    QVERIFY2(lines[3].startsWith("8,Ling,,,,,,"), lines[3].constData());
+    QVERIFY2(lines[4].startsWith("9,Lime,"), lines[4].constData());
 
     // Only the records asked for, in the order asked.
     tools::ExportOptions some;
-    some.records = QList<qint64>{10, 8, 7};
+    some.records = QList<qint64>{9, 2, 7};
     QCOMPARE(tools::exportCsv(atlas, out, some).records, 2);
 }
 

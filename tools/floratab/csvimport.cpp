@@ -194,16 +194,32 @@ bool isEmpty(engine::AtlasLink &db) {
             .arg(engine::sqlIdentifier(QLatin1StringView(data::PollenTableName))));
 }
 
-// A server numbers new records from a sequence, which numbers kept from the file must not meet.
-void moveServerNumbersPast(engine::AtlasLink &db) {
+// A server numbers new records from a sequence, which numbers kept from the file must not meet:
+// it is moved past the largest stored and `atLeast`.
+void moveServerNumbersPast(engine::AtlasLink &db, qint64 atLeast) {
     const QString table = engine::sqlIdentifier(QLatin1StringView(data::PollenTableName));
     const QString record = engine::sqlIdentifier(QLatin1StringView(data::RecordNumberColumn));
     db.firstValue(
         QStringLiteral("SELECT setval(pg_get_serial_sequence(?1, ?2), "
-                       "(SELECT max(%1) FROM %2))")
+                       "greatest((SELECT max(%1) FROM %2), CAST(?3 AS bigint)))")
             .arg(record, table),
         {engine::SqlValue::fromText(table.toUtf8()),
-         engine::SqlValue::fromText(QByteArrayView(data::RecordNumberColumn).toByteArray())});
+         engine::SqlValue::fromText(QByteArrayView(data::RecordNumberColumn).toByteArray()),
+         engine::SqlValue::fromInteger(atLeast)});
+}
+
+// The largest record number the file gives (0 for none).
+qint64 largestNumber(const QList<CsvRecord> &records, const QList<const PollenColumn *> &columns) {
+    qint64 largest = 0;
+    for (qsizetype column = 0; column < columns.size(); ++column) {
+        if (columns[column]->kind != ColumnKind::AutoInc)
+            continue;
+        for (qsizetype i = 1; i < records.size(); ++i) {
+            if (column < records[i].fields.size())
+                largest = std::max(largest, records[i].fields[column].trimmed().toLongLong());
+        }
+    }
+    return largest;
 }
 
 } // namespace
@@ -247,6 +263,11 @@ ImportResult importCsv(const engine::AtlasLink::Address &atlas, const QString &c
                                        "numbered after them, not as in the file")
                             .arg(csvFile);
     }
+    // A record without a number in a file that numbers others gets one after all of them, so
+    // that no number the file gives later is taken already.
+    const qint64 largest = keepNumbers ? largestNumber(records, columns) : 0;
+    if (largest > 0 && db->onServer())
+        moveServerNumbersPast(*db, largest);
     Inserter inserter(*db, columns, keepNumbers);
     const qint64 total = records.size() - 1;
     if (progress && !progress(0, total))
@@ -257,7 +278,7 @@ ImportResult importCsv(const engine::AtlasLink::Address &atlas, const QString &c
             throw TransferCancelled();
     }
     if (keepNumbers && db->onServer())
-        moveServerNumbersPast(*db);
+        moveServerNumbersPast(*db, 1);
     transaction.commit();
     return result;
 }
