@@ -254,7 +254,11 @@ void runIdentify(app::ProgramContext &context, QWidget *parent) {
     TIdentify window(
         context, std::make_unique<Matcher>(AtlasLink::open(atlas, AtlasLink::Access::ReadOnly)),
         CriteriaVocabulary::load(folders),
-        [&atlas] { return AtlasLink::open(atlas, AtlasLink::Access::ReadOnly); }, parent);
+        // Opened on the shelf's thread: from where the atlas is, read here, not from the table.
+        [address = AtlasLink::addressOf(atlas)] {
+            return AtlasLink::open(address, AtlasLink::Access::ReadOnly);
+        },
+        parent);
     window.Assign_lang();
     platform::dialogs().runModal(&window);
 }
