@@ -259,6 +259,14 @@ enum class Added : int {
     KeepEditingButton,
     FolderAtlasOnly,
     SharedAtlasInUse,
+
+    // The keyboard: menus, the navigator's keys, the record window's places: rows 920-949.
+
+    // Open atlas, new atlas, all plants, tool tips: rows 950-979.
+
+    // The query builder's name fields, searches, calibration and small mends: rows 980-1009.
+
+    // Help for every window: rows 1010-1039.
 };
 
 // The text of `row` in the language table in force. Code far from any window (a navigator's

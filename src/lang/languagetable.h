@@ -12,7 +12,7 @@ public:
     // Rows in the built-in English table, the layout every language file follows.
     static constexpr int BuiltinRowCount = 534;
     // Rows in the shipped language files: the table's rows, then one per added text (Added).
-    static constexpr int ShippedRowCount = 920;
+    static constexpr int ShippedRowCount = 1040;
 
     // An empty table: every row reads as the built-in text.
     LanguageTable() = default;
