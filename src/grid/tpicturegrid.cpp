@@ -11,6 +11,7 @@
 #include "lang/addedtexts.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/handlerguard.h"
+#include "platform/ui/helpviewer.h"
 #include "platform/ui/screencentre.h"
 #include "query/plantrecord.h"
 #include "records/picturepage.h"
@@ -52,6 +53,7 @@ TPictureGrid::TPictureGrid(app::ProgramContext &context, std::unique_ptr<Picture
     , m_model(model.release())
     , m_delegate(new PictureGridDelegate(m_model->thumbnails().side(), this)) {
     setObjectName(QStringLiteral("PictureGrid"));
+    platform::setHelpPage(this, QStringLiteral("picturegrid.html"));
     m_model->setParent(this);
 
     m_pageLabel = new QLabel(this);

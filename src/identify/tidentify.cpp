@@ -13,6 +13,7 @@
 #include "lang/addedtexts.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/handlerguard.h"
+#include "platform/ui/helpviewer.h"
 #include "platform/ui/screencentre.h"
 #include "query/plantrecord.h"
 
@@ -63,6 +64,7 @@ TIdentify::TIdentify(app::ProgramContext &context, std::unique_ptr<Matcher> matc
           new IdentifyRunner(std::move(matcher), nameColumnOf(context.values().plantField), this))
     , m_model(new IdentifyModel(this)) {
     setObjectName(QStringLiteral("Identify"));
+    platform::setHelpPage(this, QStringLiteral("identify.html"));
     m_model->setThumbnails(m_thumbnails);
 
     m_checksLabel = new QLabel(this);

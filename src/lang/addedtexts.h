@@ -267,6 +267,9 @@ enum class Added : int {
     // The query builder's name fields, searches, calibration and small mends: rows 980-1009.
 
     // Help for every window: rows 1010-1039.
+    HelpBack = 1010,
+    HelpForward,
+    HelpContents,
 };
 
 // The text of `row` in the language table in force. Code far from any window (a navigator's

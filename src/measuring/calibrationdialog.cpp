@@ -2,6 +2,7 @@
 
 #include "lang/addedtexts.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/helpviewer.h"
 
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -24,6 +25,7 @@ CalibrationDialog::CalibrationDialog(const QList<measure::Objective> &objectives
     : QDialog(parent)
     , m_table(new QTableWidget(0, 2, this)) {
     setObjectName(QStringLiteral("Calibration"));
+    platform::setHelpPage(this, QStringLiteral("calibration.html"));
     setWindowTitle(lang::text(Added::CalibrationTitle));
     m_table->setObjectName(QStringLiteral("Objectives"));
     m_table->setAccessibleName(lang::text(Added::CalibrationTitle));
@@ -113,6 +115,7 @@ QList<measure::Objective> CalibrationDialog::objectives() const {
 double askKnownLength(QWidget *parent) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("KnownLength"));
+    platform::setHelpPage(&dialog, QStringLiteral("calibration.html"));
     dialog.setWindowTitle(lang::text(Added::DrawOnMicrometer));
     auto *label = new QLabel(lang::text(Added::KnownLengthQuestion), &dialog);
     auto *length = new QDoubleSpinBox(&dialog);

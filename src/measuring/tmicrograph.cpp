@@ -8,6 +8,7 @@
 #include "lang/addedtexts.h"
 #include "platform/error.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/helpviewer.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +21,7 @@ TMicrograph::TMicrograph(const QString &path, QWidget *parent)
     , m_view(new dbwidgets::PictureView(this))
     , m_tool(new MeasureTool(m_view, this)) {
     setObjectName(QStringLiteral("Micrograph"));
+    platform::setHelpPage(this, QStringLiteral("micrograph.html"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));

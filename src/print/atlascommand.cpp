@@ -15,6 +15,7 @@
 #include "platform/error.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorreport.h"
+#include "platform/ui/helpviewer.h"
 #include "records/pendingedit.h"
 #include "transfer/transferrun.h"
 
@@ -119,6 +120,7 @@ void printAtlasCommand(app::ProgramContext &context, QWidget *parent,
         printer.setDocName(options.title);
         QPrintDialog dialog(&printer, parent);
         dialog.setObjectName(QStringLiteral("AtlasPrintDialog1"));
+        platform::setHelpPage(&dialog, QStringLiteral("printing.html"));
         dialog.setAccessibleName(context.text(int(Added::AtlasDialogTitle)));
         if (platform::dialogs().runModal(&dialog) != QDialog::Accepted)
             return;

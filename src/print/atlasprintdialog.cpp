@@ -1,6 +1,7 @@
 #include "atlasprintdialog.h"
 
 #include "lang/addedtexts.h"
+#include "platform/ui/helpviewer.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -46,6 +47,7 @@ QGroupBox *group(QWidget *parent, const char *name, Added row, QRadioButton *fir
 AtlasPrintDialog::AtlasPrintDialog(QWidget *parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("AtlasPrintDialog"));
+    platform::setHelpPage(this, QStringLiteral("printing.html"));
     setWindowTitle(lang::text(Added::AtlasDialogTitle));
     setAccessibleName(windowTitle());
 

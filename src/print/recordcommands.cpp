@@ -12,6 +12,7 @@
 #include "platform/error.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/handlerguard.h"
+#include "platform/ui/helpviewer.h"
 #include "records/printhooks.h"
 
 #include <QDir>
@@ -50,6 +51,7 @@ void printRecordCommand(app::ProgramContext &context, QWidget *parent) {
     printer.setDocName(sheet->listName(column));
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName(QStringLiteral("RecordPrintPreview"));
+    platform::setHelpPage(&preview, QStringLiteral("printing.html"));
     preview.setWindowTitle(itemTitle(context.text(int(Added::PrintRecordItem))));
     preview.setAccessibleName(preview.windowTitle());
     QObject::connect(

@@ -33,6 +33,7 @@ TPQuery::TPQuery(app::ProgramContext &context, QWidget *parent)
     , m_composer(m_state.composition)
     , m_files(std::make_unique<QueryFileCommands>(this, context.values().userDir)) {
     setObjectName(QStringLiteral("PQuery"));
+    platform::setHelpPage(this, QStringLiteral("query.html"));
     setWindowTitle(QStringLiteral("Query Builder"));
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);

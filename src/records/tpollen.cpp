@@ -51,6 +51,7 @@ TPollen::TPollen(app::ProgramContext &context, QWidget *parent)
     , m_context(context)
     , m_ui(std::make_unique<Ui>()) {
     setObjectName(QStringLiteral("Pollen"));
+    platform::setHelpPage(this, QStringLiteral("record.html"));
     setWindowTitle(QStringLiteral("Florasta"));
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);

@@ -14,6 +14,7 @@
 #include "platform/settingsstore.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/handlerguard.h"
+#include "platform/ui/helpviewer.h"
 #include "platform/ui/screencentre.h"
 #include "search/quicksearch.h"
 
@@ -103,6 +104,7 @@ TSamples::TSamples(app::ProgramContext &context, std::unique_ptr<engine::AtlasLi
     , m_store(std::make_unique<measure::SampleStore>(*m_db))
     , m_limits(spectrumLimitsFromSettings()) {
     setObjectName(QStringLiteral("Samples"));
+    platform::setHelpPage(this, QStringLiteral("samples.html"));
 
     m_listLabel = new QLabel(this);
     m_list = new QListWidget(this);

@@ -14,6 +14,7 @@
 #include "platform/error.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/handlerguard.h"
+#include "platform/ui/helpviewer.h"
 #include "platform/ui/screencentre.h"
 #include "query/plantrecord.h"
 #include "records/plantlistchoice.h"
@@ -55,6 +56,7 @@ TQuickSearch::TQuickSearch(app::ProgramContext &context, std::unique_ptr<QuickSe
     , m_context(context)
     , m_model(new QuickSearchModel(this)) {
     setObjectName(QStringLiteral("QuickSearch"));
+    platform::setHelpPage(this, QStringLiteral("quicksearch.html"));
     auto *layout = new QVBoxLayout(this);
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("QuickSearchLabel"));

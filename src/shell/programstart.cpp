@@ -1,5 +1,6 @@
 #include "programstart.h"
 
+#include "helpsetup.h"
 #include "tmain1.h"
 
 #include "app/programcontext.h"
@@ -27,6 +28,7 @@ Floraview::Floraview()
     m_context->values().systemCountryCode = probe.systemCountryCode();
 
     m_main = std::make_unique<TMain1>(*m_context);
+    installHelp(*m_context);
     m_dataModule = std::make_unique<data::TDataModule1>(m_context->session());
     m_context->setDataModule(m_dataModule.get());
     try {

@@ -52,6 +52,7 @@ TMain1::TMain1(app::ProgramContext &context, QWidget *parent)
     , m_context(context)
     , m_placement(this, QStringLiteral("floraview"), QStringLiteral("pollen")) {
     setObjectName(QStringLiteral("Main1"));
+    platform::setHelpPage(this, QStringLiteral("200.html"));
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(13);
     font.setBold(true);

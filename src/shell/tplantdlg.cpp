@@ -37,6 +37,7 @@ TPlantDlg::TPlantDlg(app::ProgramContext &context, QWidget *parent)
     : QDialog(parent)
     , m_context(context) {
     setUpFixedDialog(this, "PlantDlg", 317, 143);
+    platform::setHelpPage(this, QStringLiteral("383.html"));
     setWindowTitle(QStringLiteral("Field Dialog"));
 
     RadioGroup1 = new QGroupBox(this);

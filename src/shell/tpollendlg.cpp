@@ -4,6 +4,7 @@
 
 #include "app/programcontext.h"
 #include "platform/ui/handlerguard.h"
+#include "platform/ui/helpviewer.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -50,6 +51,7 @@ QStringList pictureVolumes() {
 Tpollendlg::Tpollendlg(app::ProgramContext &context, QWidget *parent)
     : QDialog(parent) {
     setUpFixedDialog(this, "pollendlg", 253, 228);
+    platform::setHelpPage(this, QStringLiteral("200.html#tools"));
 
     Bevel1 = new QFrame(this);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));

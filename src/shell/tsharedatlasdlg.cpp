@@ -5,6 +5,7 @@
 
 #include "platform/error.h"
 #include "platform/ui/handlerguard.h"
+#include "platform/ui/helpviewer.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -42,6 +43,7 @@ TSharedAtlasDlg::TSharedAtlasDlg(const QList<app::ServerAddress> &known, Counter
     , m_known(known)
     , m_count(std::move(count)) {
     setObjectName(QStringLiteral("SharedAtlasDlg"));
+    platform::setHelpPage(this, QStringLiteral("shared.html"));
     setWindowTitle(lang::text(Added::SharedAtlasTitle));
 
     m_name = named(new QComboBox(this), "NameBox", lang::text(Added::SharedAtlasNameLabel));

@@ -1,6 +1,7 @@
 #include "csvexportdialog.h"
 
 #include "lang/addedtexts.h"
+#include "platform/ui/helpviewer.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -29,6 +30,7 @@ CsvExportDialog::CsvExportDialog(QWidget *parent, const QString &picturesFolder)
     : QDialog(parent) {
     using lang::Added;
     setObjectName(QStringLiteral("CsvExportDialog"));
+    platform::setHelpPage(this, QStringLiteral("csv.html"));
     setWindowTitle(lang::text(Added::CsvExportTitle));
     setAccessibleName(windowTitle());
     m_spreadsheets = choice(this, "ForSpreadsheets", lang::text(Added::ForSpreadsheets));

@@ -1,6 +1,7 @@
 #include "helpviewer.h"
 
 #include "errorreport.h"
+#include "helpwindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,9 +14,14 @@ namespace florasta::platform {
 
 namespace {
 
-QPointer<QTextBrowser> &window() {
-    static QPointer<QTextBrowser> browser;
+QPointer<HelpWindow> &window() {
+    static QPointer<HelpWindow> browser;
     return browser;
+}
+
+HelpTexts &texts() {
+    static HelpTexts shown;
+    return shown;
 }
 
 // A modal window blocks every window but its own, so the help window belongs to the modal window
@@ -59,8 +65,7 @@ protected:
     }
 };
 
-void show(const QString &helpFile, int topic) {
-    const QString page = helpPage(helpFile, topic);
+void show(const QString &helpFile, const QString &page) {
     if (page.isEmpty()) {
         reportError(QStringLiteral("The help pages cannot be found in %1")
                         .arg(QDir::toNativeSeparators(helpFolder(helpFile))));
@@ -68,18 +73,15 @@ void show(const QString &helpFile, int topic) {
     }
     auto &browser = window();
     if (!browser) {
-        browser = new QTextBrowser;
-        browser->setAttribute(Qt::WA_DeleteOnClose);
-        browser->setObjectName(QStringLiteral("HelpWindow"));
-        browser->setOpenExternalLinks(true);
-        browser->resize(640, 520);
+        browser = new HelpWindow;
+        browser->setTexts(texts());
     }
     HelpOwner::follow(browser);
-    browser->setSource(QUrl::fromLocalFile(page));
-    browser->setWindowTitle(browser->documentTitle().isEmpty()
-                                ? applicationTitle()
-                                : applicationTitle() + QStringLiteral(" - ") +
-                                      browser->documentTitle());
+    const qsizetype hash = page.indexOf(u'#');
+    QUrl url = QUrl::fromLocalFile(hash < 0 ? page : page.left(hash));
+    if (hash >= 0)
+        url.setFragment(page.mid(hash + 1));
+    browser->setSource(url);
     browser->show();
     browser->raise();
     browser->activateWindow();
@@ -105,16 +107,32 @@ QString helpPage(const QString &helpFile, int topic) {
 }
 
 void showHelpContents(const QString &helpFile) {
-    show(helpFile, 0);
+    show(helpFile, helpPage(helpFile, 0));
 }
 
 void showHelpTopic(const QString &helpFile, int topic) {
-    show(helpFile, topic);
+    show(helpFile, helpPage(helpFile, topic));
+}
+
+void showHelpPage(const QString &helpFile, const QString &page) {
+    const QString folder = helpFolder(helpFile);
+    const QString file = page.section(u'#', 0, 0);
+    if (!file.isEmpty() && !file.contains(u'/') && QFileInfo::exists(folder + file))
+        show(helpFile, folder + page);
+    else
+        show(helpFile, helpPage(helpFile, 0));
+}
+
+void setHelpTexts(const HelpTexts &shown) {
+    texts() = shown;
+    if (HelpWindow *browser = window())
+        browser->setTexts(shown);
 }
 
 void closeHelp() {
-    if (QTextBrowser *browser = window())
-        browser->close();
+    // At once, not on the next turn of the event loop: help asked for right after must get a
+    // window that stays.
+    delete window().data();
 }
 
 } // namespace florasta::platform
