@@ -47,8 +47,17 @@
 //                     the window opens on) and "default=" (its default button), types <text>
 //                     through the window system, writes "typed=" (the name box's text), presses
 //                     Esc there and writes "shared=closed" once the window has gone
+//   f1:<item>         opens the window of the main window's menu item <item> (Main1: the main
+//                     window itself), presses F1 there and Esc in the help window, both through
+//                     the window system, writes "f1=<window>:<page>" and "closed=<window>", then
+//                     closes the window (helpprobe.cpp)
+//   helpnav           F1 in the main window, a link followed, then Alt+Left, Alt+Right and Ctrl+W
+//                     in the help window; writes "back=", "forward=" (the page shown) and "help="
+//                     (closed or open) (helpprobe.cpp)
 //   quit              closes the main window
 // FLORASTA_PROBE_OUT: the file the dumps, and any unexpected message box, are appended to.
+#include "helpprobe.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -185,6 +194,10 @@ private:
                 shootMenu(main, arg.section(u':', 0, 0), arg.section(u':', 1));
             } else if (step.startsWith(QLatin1String("legacy:"))) {
                 importLegacy(main, arg.split(u':'));
+            } else if (step.startsWith(QLatin1String("f1:"))) {
+                probe::pressF1In(main, arg);
+            } else if (step == QLatin1String("helpnav")) {
+                probe::walkHelpHistory(main);
             } else if (step == QLatin1String("quit"))
                 main->close();
         }
