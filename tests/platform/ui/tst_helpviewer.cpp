@@ -161,6 +161,11 @@ private slots:
         auto *forward = help->findChild<QAbstractButton *>(QStringLiteral("HelpForward"));
         auto *contents = help->findChild<QAbstractButton *>(QStringLiteral("HelpContents"));
         QVERIFY(back && forward && contents);
+        // The buttons sit above the page, never over its text.
+        const QWidget *bar = back->parentWidget();
+        QVERIFY(bar->isVisible());
+        QVERIFY(bar->geometry().bottom() < help->viewport()->geometry().top());
+        QVERIFY(bar->geometry().width() >= help->viewport()->width());
         QCOMPARE(back->toolTip(), QStringLiteral("Back (Alt+Left)"));
         QCOMPARE(forward->toolTip(), QStringLiteral("Forward (Alt+Right)"));
         QCOMPARE(contents->toolTip(), QStringLiteral("Contents (Alt+Home)"));
