@@ -31,11 +31,11 @@ HelpWindow::HelpWindow() {
     auto *row = new QHBoxLayout(m_bar);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(2);
-    m_back = addButton("HelpBack", QStyle::SP_ArrowBack, QKeySequence(Qt::ALT | Qt::Key_Left),
-                       &QTextBrowser::backward);
-    m_forward = addButton("HelpForward", QStyle::SP_ArrowForward,
+    m_back = addButton("HelpBack", "go-previous", QStyle::SP_ArrowBack,
+                       QKeySequence(Qt::ALT | Qt::Key_Left), &QTextBrowser::backward);
+    m_forward = addButton("HelpForward", "go-next", QStyle::SP_ArrowForward,
                           QKeySequence(Qt::ALT | Qt::Key_Right), &QTextBrowser::forward);
-    m_contents = addButton("HelpContents", QStyle::SP_DirHomeIcon,
+    m_contents = addButton("HelpContents", "go-home", QStyle::SP_DirHomeIcon,
                            QKeySequence(Qt::ALT | Qt::Key_Home), &HelpWindow::showContents);
     m_back->setEnabled(false);
     m_forward->setEnabled(false);
@@ -58,11 +58,12 @@ HelpWindow::HelpWindow() {
     setFocus(Qt::OtherFocusReason);
 }
 
-QToolButton *HelpWindow::addButton(const char *name, QStyle::StandardPixmap icon, QKeySequence key,
+QToolButton *HelpWindow::addButton(const char *name, const char *themeIcon,
+                                   QStyle::StandardPixmap icon, QKeySequence key,
                                    void (HelpWindow::*step)()) {
     auto *button = new QToolButton(m_bar);
     button->setObjectName(QLatin1String(name));
-    button->setIcon(style()->standardIcon(icon));
+    button->setIcon(QIcon::fromTheme(QLatin1String(themeIcon), style()->standardIcon(icon)));
     button->setIconSize(QSize(16, 16));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::TabFocus);

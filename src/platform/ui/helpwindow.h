@@ -24,8 +24,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QToolButton *addButton(const char *name, QStyle::StandardPixmap icon, QKeySequence key,
-                           void (HelpWindow::*step)());
+    QToolButton *addButton(const char *name, const char *themeIcon, QStyle::StandardPixmap icon,
+                           QKeySequence key, void (HelpWindow::*step)());
     void placeBar();
 
     QWidget *m_bar = nullptr;
