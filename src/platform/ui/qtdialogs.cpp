@@ -1,5 +1,7 @@
 #include "qtdialogs.h"
 
+#include "modalkeyboard.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -96,7 +98,11 @@ QString QtDialogs::directory(QWidget *parent, const QString &title, const QStrin
 }
 
 int QtDialogs::runModal(QDialog *dialog) {
-    const int result = dialog->exec();
+    int result = 0;
+    {
+        const ModalKeyboard keyboard(dialog);
+        result = dialog->exec();
+    }
     // Without a window manager (a bare X server, a kiosk session) nobody gives the keyboard
     // back to the window below, and its shortcuts go dead until a click; a manager that
     // has already done so is not disturbed.
