@@ -9,22 +9,16 @@ class QWindow;
 
 namespace florasta::platform {
 
-// Keeps the keyboard with a modal window for as long as it is open. The window system's word
-// that a window is active comes later than the window itself: after the next turn of the event
-// loop (a timer of the program may run first), and without a window manager perhaps never. And
-// the word for the window below, asked for when the previous modal window closed, may come only
-// after the next one has opened, and would leave the keyboard on a window that this one blocks.
-// So the window takes the keyboard the moment it shows, and takes it back from the window below.
+// Keeps the keyboard with a modal window for as long as it is open. When a modal window closes,
+// the window below is asked to take the keyboard back; the window system's answer may come only
+// after the next modal window has opened (a busy program, a slow window manager), and would
+// leave the keyboard on a window that the new one blocks, where every key is lost. Such a late
+// answer is put right: the modal window takes the keyboard back.
 class ModalKeyboard : public QObject {
 public:
     explicit ModalKeyboard(QDialog *dialog);
-    ~ModalKeyboard() override;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void takeKeyboard();
     void focusWindowChanged(QWindow *window);
 
     QPointer<QDialog> m_dialog;
