@@ -1,6 +1,7 @@
 #include "dbcombobox.h"
 
 #include "focusreason.h"
+#include "modifiedkeys.h"
 
 #include "engine/field.h"
 #include "platform/ui/handlerguard.h"
@@ -21,6 +22,7 @@ DBComboBox::DBComboBox(QWidget *parent)
     // Typing and a pick from the drop-down both change the edit text; "activated" is no sign of
     // a user edit, since Qt also emits it when the focus leaves a box whose text equals an item.
     connect(this, &QComboBox::editTextChanged, this, &DBComboBox::textChanged);
+    leaveDocumentEndsToTheWindow(this);
     bindingStateChanged();
 }
 

@@ -2,6 +2,7 @@
 
 #include "focusreason.h"
 #include "lengthlimit.h"
+#include "modifiedkeys.h"
 
 #include "engine/field.h"
 #include "platform/ui/handlerguard.h"
@@ -17,6 +18,7 @@ DBEdit::DBEdit(QWidget *parent)
         this, [this] { return effectiveLimit(); }, [this] { return m_binding.isSetting(); }));
     connect(this, &QLineEdit::textEdited, this,
             [this] { platform::guarded(this, [&] { m_binding.userChanged(); }); });
+    leaveDocumentEndsToTheWindow(this);
     bindingStateChanged();
 }
 

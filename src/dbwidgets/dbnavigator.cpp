@@ -64,17 +64,34 @@ void DBNavigator::setTable(engine::Table *table) {
 void DBNavigator::setHints(const QStringList &hints) {
     for (int i = 0; i < ButtonCount; ++i) {
         const QString hint = i < hints.size() ? hints[i] : QString();
-        const QString shown = hint.section(QLatin1Char('|'), 0, 0);
-        m_buttons[i]->setToolTip(shown);
-        m_buttons[i]->setAccessibleName(shown);
+        m_hints[i] = hint.section(QLatin1Char('|'), 0, 0);
+        m_buttons[i]->setAccessibleName(m_hints[i]);
+        showToolTip(i);
     }
 }
 
 QStringList DBNavigator::hints() const {
-    QStringList shown;
-    for (const QToolButton *button : m_buttons)
-        shown.append(button->toolTip());
-    return shown;
+    return {m_hints.begin(), m_hints.end()};
+}
+
+void DBNavigator::setKey(Button which, const QKeySequence &key) {
+    m_keys[which] = key;
+    showToolTip(which);
+}
+
+void DBNavigator::setRemark(Button which, const QString &remark) {
+    m_remarks[which] = remark;
+    m_buttons[which]->setAccessibleDescription(remark);
+    showToolTip(which);
+}
+
+void DBNavigator::showToolTip(int which) {
+    QString tip = m_hints[which];
+    if (!m_keys[which].isEmpty())
+        tip += QStringLiteral(" (%1)").arg(m_keys[which].toString(QKeySequence::NativeText));
+    if (!m_remarks[which].isEmpty())
+        tip += u'\n' + m_remarks[which];
+    m_buttons[which]->setToolTip(tip);
 }
 
 void DBNavigator::click(Button which) {

@@ -2,6 +2,7 @@
 
 #include "engine/datalink.h"
 
+#include <QKeySequence>
 #include <QWidget>
 
 #include <array>
@@ -31,6 +32,10 @@ public:
     // name. A hint in two parts ("short|long") shows its short part.
     void setHints(const QStringList &hints);
     QStringList hints() const;
+    // The key that the window binds to a button, shown in its tool tip beside the hint.
+    void setKey(Button which, const QKeySequence &key);
+    // A line under the hint in the tool tip (what the button steps through, say); empty for none.
+    void setRemark(Button which, const QString &remark);
 
 public slots:
     // Acts as a click on the button does (nothing when the button is disabled).
@@ -43,8 +48,12 @@ private:
     void updateButtons();
     void act(Button which);
     void step(engine::Table &table, Button which);
+    void showToolTip(int which);
 
     std::array<QToolButton *, ButtonCount> m_buttons{};
+    std::array<QString, ButtonCount> m_hints;
+    std::array<QKeySequence, ButtonCount> m_keys;
+    std::array<QString, ButtonCount> m_remarks;
 };
 
 } // namespace florasta::dbwidgets

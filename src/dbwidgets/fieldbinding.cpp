@@ -1,5 +1,7 @@
 #include "fieldbinding.h"
 
+#include "modifiedkeys.h"
+
 #include "engine/field.h"
 #include "engine/table.h"
 
@@ -10,7 +12,9 @@ namespace florasta::dbwidgets {
 
 FieldBinding::FieldBinding(QWidget *widget, BoundControl &control)
     : QObject(widget)
-    , m_control(control) {}
+    , m_control(control) {
+    keepModifiedKeysFromTyping(widget);
+}
 
 FieldBinding::~FieldBinding() = default;
 

@@ -261,6 +261,11 @@ enum class Added : int {
     SharedAtlasInUse,
 
     // The keyboard: menus, the navigator's keys, the record window's places: rows 920-949.
+    RecordStepsThroughAtlas = 920,
+    PlantListStepKeys,
+    TitleListPlace,
+    TitleNotInList,
+    TitleAtlasPlace,
 
     // Open atlas, new atlas, all plants, tool tips: rows 950-979.
 

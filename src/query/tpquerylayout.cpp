@@ -8,6 +8,7 @@
 #include "searchfields.h"
 #include "statementeditor.h"
 
+#include "platform/ui/accesskeys.h"
 #include "records/printhooks.h"
 
 #include <QAction>
@@ -273,6 +274,7 @@ void TPQuery::buildMenu() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setMenuBar(MainMenu1);
+    platform::keepAccessKeys(MainMenu1);
     layout->addWidget(Panel1);
     layout->addWidget(ScrollBox, 1);
 }

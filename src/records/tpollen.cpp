@@ -18,6 +18,7 @@
 #include "engine/field.h"
 #include "engine/table.h"
 #include "lang/addedtexts.h"
+#include "platform/ui/accesskeys.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorreport.h"
 #include "platform/ui/handlerguard.h"
@@ -28,7 +29,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
@@ -72,6 +72,7 @@ TPollen::TPollen(app::ProgramContext &context, QWidget *parent)
     ui.Help1 = ui.MainMenu1->addAction(QStringLiteral("&Help"), this, &TPollen::Help1Click);
     ui.Help1->setObjectName(QStringLiteral("Help1"));
     layout->setMenuBar(ui.MainMenu1);
+    platform::keepAccessKeys(ui.MainMenu1);
 
     ui.Notebook1 = new QStackedWidget(this);
     ui.Notebook1->setObjectName(QStringLiteral("Notebook1"));
@@ -108,10 +109,7 @@ TPollen::TPollen(app::ProgramContext &context, QWidget *parent)
     // A language change cannot happen while this modal window is open; following it anyway
     // keeps the texts and accessible names right whoever changes it.
     connect(&m_context, &app::ProgramContext::languageChanged, this, &TPollen::Assign_lang);
-    for (const auto &[key, step] : {std::pair{Qt::Key_Down, 1}, std::pair{Qt::Key_Up, -1}}) {
-        auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
-        connect(shortcut, &QShortcut::activated, this, [this, step] { StepPlantList(step); });
-    }
+    bindStepKeys();
 
     FormCreate();
 }
@@ -199,6 +197,7 @@ void TPollen::Assign_lang() {
         ui.TabSet1->addTab(name);
     ui.TabSet1->setCurrentIndex(0);
     TabSet1Click();
+    showStepHints();
     showPlace(false);
 }
 
@@ -214,6 +213,7 @@ void TPollen::setPlantList(const QList<PlantEntry> &plants) {
     ui.ListBox10->show();
     ui.SpeedButton18->show();
     ui.SpeedButton19->hide();
+    showStepHints();
     showPlace(true);
 }
 
@@ -230,28 +230,6 @@ void TPollen::StepPlantList(int step) {
         return;
     list->setCurrentRow(next);
     ListBox10Click();
-}
-
-void TPollen::showPlace(bool recount) {
-    engine::Table *florasta = table();
-    platform::guarded(this, [&] {
-        if (!florasta || !florasta->isActive() || florasta->recordNumber() < 0) {
-            m_place = {};
-        } else {
-            const auto field = data::plantFieldNamed(m_context.values().plantField);
-            const QString column = field ? data::plantFieldColumn(*field) : QStringLiteral("plant");
-            m_place.plant = florasta->fieldByName(column)->asString();
-            const int row = listRowOfRecord(m_ui->ListBox10, florasta->recordNumber(), RecordRole);
-            if (row >= 0) {
-                m_place.index = row;
-                m_place.count = m_ui->ListBox10->count();
-            } else if (recount || m_place.index < 0) {
-                m_place.index = florasta->recordIndex();
-                m_place.count = florasta->recordCount();
-            }
-        }
-        setWindowTitle(recordTitle(m_place, lang::text(lang::Added::RecordOfCount)));
-    });
 }
 
 void TPollen::TabSet1Click() {

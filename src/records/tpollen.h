@@ -111,9 +111,14 @@ private:
     void useSize(const QString &size);
     // The data module's pollen table; null while the program has no data module.
     engine::Table *table() const;
-    // The title names the record shown and its place: in the plant list when the list holds
-    // it, in the table otherwise. `recount` asks the place anew; else only the name is read.
+    // The title names the record shown and its place in the table and, with a plant list, in
+    // the list. `recount` asks the table's place anew; else only the name and the list's place
+    // are read.
     void showPlace(bool recount);
+    // The keys that step through the records (the navigator's and the plant list's), and the
+    // tool tips that name them and say what each steps through.
+    void bindStepKeys();
+    void showStepHints();
 
     app::ProgramContext &m_context;
     std::unique_ptr<CriteriaLists> m_criteria;

@@ -11,6 +11,7 @@
 #include "data/datamodule.h"
 #include "engine/table.h"
 #include "lang/addedtexts.h"
+#include "platform/ui/accesskeys.h"
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/helpviewer.h"
 #include "platform/ui/screencentre.h"
@@ -64,6 +65,7 @@ TMain1::TMain1(app::ProgramContext &context, QWidget *parent)
     }());
 
     buildMenu();
+    platform::keepAccessKeys(menuBar());
     buildToolBar();
     buildClientArea();
     // The client area holds the tool bar; the menu bar lies above it.

@@ -20,6 +20,11 @@ namespace {
 
 const QString ProgramDir = QFileInfo(QStringLiteral(FLORAVIEW_EXE)).absolutePath() + u'/';
 
+// The record window opened from the quick search: its place among the plants found, and in the
+// atlas, where Next steps on.
+const QString PhaceliaTitle = QStringLiteral(
+    "title=Florasta - Phacelia - plant 1 of 1 in the list - record 28 of 45 in the atlas");
+
 // The menu captions of each "[label]" block the probe wrote, by item name.
 QHash<QString, QHash<QString, QString>> readDumps(const QString &file, QStringList &other) {
     QHash<QString, QHash<QString, QString>> dumps;
@@ -165,8 +170,7 @@ private slots:
         QCOMPARE(other,
                  (QStringList{QStringLiteral("focus=Editbot_name"),
                               QStringLiteral("rows=Phacelia|Honningurt|Phacelia tanacetifolia"),
-                              QStringLiteral("record=Phacelia|Honningurt"),
-                              QStringLiteral("title=Florasta - Phacelia - record 1 of 1")}));
+                              QStringLiteral("record=Phacelia|Honningurt"), PhaceliaTitle}));
     }
 
     // A shared atlas: the program starts on the server alias the Settings name; the record
@@ -204,8 +208,7 @@ private slots:
             other.join(u'\n'),
             QStringList({QStringLiteral("focus=Editbot_name"),
                          QStringLiteral("rows=Phacelia|Honningurt|Phacelia tanacetifolia"),
-                         QStringLiteral("record=Phacelia|Honningurt"),
-                         QStringLiteral("title=Florasta - Phacelia - record 1 of 1"),
+                         QStringLiteral("record=Phacelia|Honningurt"), PhaceliaTitle,
                          QStringLiteral("focus=IdentifyCharacteristics"),
                          QStringLiteral("ticked=Brown"),
                          QStringLiteral("rows=Heather|1 of 1;Red clover|1 of 1;"

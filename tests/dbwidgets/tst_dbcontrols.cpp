@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <functional>
+
 using namespace florasta;
 using namespace florasta::dbwidgets;
 using engine::SqlValue;
@@ -67,6 +69,9 @@ private slots:
     void comboBoxPassedThroughChangesNothing();
     void comboBoxTellsAChangeOfThisVisit();
     void memoWritesMultipleLines();
+    void altOrCtrlKeysTypeNothing_data();
+    void altOrCtrlKeysTypeNothing();
+    void ctrlKeysOfTheControlStillWork();
     void checkBoxStates_data();
     void checkBoxStates();
     void checkBoxClickStoresTrueThenFalse();
@@ -336,6 +341,91 @@ void TestDbControls::memoWritesMultipleLines() {
     QVERIFY(!memo->hasFocus());
     f.table.post();
     QCOMPARE(storedText(f.column("comments").value(0)), QStringLiteral("one\ntwo"));
+}
+
+void TestDbControls::altOrCtrlKeysTypeNothing_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<char>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    for (const char *control : {"edit", "combo box", "memo"}) {
+        QTest::addRow("%s, Alt+N", control)
+            << QString::fromLatin1(control) << 'n' << Qt::KeyboardModifiers(Qt::AltModifier);
+        QTest::addRow("%s, Alt+Shift+F", control)
+            << QString::fromLatin1(control) << 'F'
+            << Qt::KeyboardModifiers(Qt::AltModifier | Qt::ShiftModifier);
+        QTest::addRow("%s, Ctrl+Alt+Q", control)
+            << QString::fromLatin1(control) << 'q'
+            << Qt::KeyboardModifiers(Qt::AltModifier | Qt::ControlModifier);
+    }
+}
+
+// A key pressed with Alt or Ctrl that nothing takes leaves the record as it was, and goes on
+// to the window once, as a menu's key would find it.
+void TestDbControls::altOrCtrlKeysTypeNothing() {
+    QFETCH(QString, control);
+    QFETCH(char, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    test::TableFixture f({{"Calluna vulgaris", "Calluna"}});
+    QWidget *widget = nullptr;
+    FieldBinding *binding = nullptr;
+    std::function<QString()> text;
+    if (control == QLatin1String("edit")) {
+        auto *edit = new DBEdit;
+        edit->setFieldName(QStringLiteral("plant"));
+        edit->setTable(&f.table);
+        widget = edit;
+        binding = &edit->binding();
+        text = [edit] { return edit->text(); };
+    } else if (control == QLatin1String("combo box")) {
+        auto *box = new DBComboBox;
+        box->setFieldName(QStringLiteral("plant"));
+        box->setTable(&f.table);
+        box->setItems({QStringLiteral("Calluna vulgaris"), QStringLiteral("Quercus")});
+        widget = box;
+        binding = &box->binding();
+        text = [box] { return box->currentText(); };
+    } else {
+        auto *memo = new DBMemo;
+        memo->setFieldName(QStringLiteral("plant"));
+        memo->setTable(&f.table);
+        widget = memo;
+        binding = &memo->binding();
+        text = [memo] { return memo->toPlainText(); };
+    }
+    Window window(widget);
+    int reachedWindow = 0;
+    struct Counter : QObject {
+        int *count;
+        explicit Counter(int *count)
+            : count(count) {}
+        bool eventFilter(QObject *, QEvent *event) override {
+            // The modifier keys' own presses come too: only the letter's counts.
+            const QList<int> modifiers{Qt::Key_Alt, Qt::Key_Shift, Qt::Key_Control};
+            if (event->type() == QEvent::KeyPress &&
+                !modifiers.contains(static_cast<QKeyEvent *>(event)->key()))
+                ++*count;
+            return false;
+        }
+    } counter(&reachedWindow);
+    window.widget.installEventFilter(&counter);
+    QTest::keyClick(widget, key, modifiers);
+    QCOMPARE(text(), QStringLiteral("Calluna vulgaris"));
+    QVERIFY(!binding->isModified());
+    QCOMPARE(f.table.state(), Table::State::Browse);
+    QCOMPARE(reachedWindow, 1);
+}
+
+// The controls' own keys with Ctrl still act: select all, then typing replaces.
+void TestDbControls::ctrlKeysOfTheControlStillWork() {
+    test::TableFixture f({{"Calluna vulgaris", "Calluna"}});
+    auto *edit = new DBEdit;
+    edit->setFieldName(QStringLiteral("plant"));
+    edit->setTable(&f.table);
+    Window window(edit);
+    edit->deselect();
+    QTest::keyClick(edit, 'a', Qt::ControlModifier);
+    QTest::keyClicks(edit, "Erica");
+    QCOMPARE(edit->text(), QStringLiteral("Erica"));
 }
 
 void TestDbControls::checkBoxStates_data() {

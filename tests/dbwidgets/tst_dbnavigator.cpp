@@ -40,6 +40,7 @@ private slots:
     void deleteAsksFirst();
     void failedPostIsShownAndStaysInEdit();
     void hintsShowTheirShortPart();
+    void toolTipsNameTheKeys();
 };
 
 void TestDbNavigator::buttonsFollowTheTable_data() {
@@ -147,6 +148,24 @@ void TestDbNavigator::hintsShowTheirShortPart() {
     QCOMPARE(navigator.button(DBNavigator::Last)->toolTip(), QStringLiteral("Las"));
     QCOMPARE(navigator.button(DBNavigator::Last)->accessibleName(), QStringLiteral("Las"));
     QCOMPARE(navigator.button(DBNavigator::Refresh)->toolTip(), QString());
+}
+
+// The key and the remark stand beside the hint in the tool tip, whichever comes first, and
+// stay out of the name a screen reader speaks.
+void TestDbNavigator::toolTipsNameTheKeys() {
+    DBNavigator navigator;
+    navigator.setKey(DBNavigator::Next, QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    navigator.setHints({QStringLiteral("First record"), QStringLiteral("Prior record"),
+                        QStringLiteral("Next record|Shows the next record")});
+    navigator.setRemark(DBNavigator::Next, QStringLiteral("Steps through the whole atlas"));
+    QCOMPARE(navigator.button(DBNavigator::Next)->toolTip(),
+             QStringLiteral("Next record (Ctrl+PgDown)\nSteps through the whole atlas"));
+    QCOMPARE(navigator.button(DBNavigator::Next)->accessibleName(), QStringLiteral("Next record"));
+    QCOMPARE(navigator.hints().at(DBNavigator::Next), QStringLiteral("Next record"));
+    navigator.setRemark(DBNavigator::Next, QString());
+    QCOMPARE(navigator.button(DBNavigator::Next)->toolTip(),
+             QStringLiteral("Next record (Ctrl+PgDown)"));
+    QCOMPARE(navigator.button(DBNavigator::Prior)->toolTip(), QStringLiteral("Prior record"));
 }
 
 QTEST_MAIN(TestDbNavigator)

@@ -161,10 +161,15 @@ void tst_PQuery::languageRows() {
     QCOMPARE(child<QLabel>(w, "Label16")->text(), danish.row(427));
     QCOMPARE(child<QLabel>(w, "Label19")->text(), danish.row(254));
     QCOMPARE(child<QListView>(w, "ListBox2")->toolTip(), danish.row(395));
-    QCOMPARE(child<QAction>(w, "New1")->text(), QStringLiteral("&New SQL file"));
+    // Captions as given; the window chooses their access keys.
+    const auto given = [&w](const char *item) {
+        return child<QAction>(w, item)->property("givenText").toString();
+    };
+    QCOMPARE(given("New1"), QStringLiteral("&New SQL file"));
     window->show();
-    QCOMPARE(child<QAction>(w, "New1")->text(), danish.row(276));
-    QCOMPARE(child<QAction>(w, "Exit1")->text(), danish.row(269));
+    QCOMPARE(given("New1"), danish.row(276));
+    QCOMPARE(given("Exit1"), danish.row(269));
+    QVERIFY(child<QAction>(w, "Exit1")->text().contains(u'&'));
     QCOMPARE(child<QLabel>(w, "Label25")->text(), danish.row(4));
 
     for (int field = 1; field <= 11; ++field) {

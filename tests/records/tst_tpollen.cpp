@@ -184,7 +184,7 @@ void TestTPollen::languageRows() {
     if (property == QLatin1String("text"))
         shown = qobject_cast<QLabel *>(widget)->text();
     else if (property == QLatin1String("toolTip"))
-        shown = widget->toolTip();
+        shown = widget->toolTip().section(u'\n', 0, 0); // a line of keys may follow
     else if (property.startsWith(QLatin1String("hint")))
         shown = qobject_cast<dbwidgets::DBNavigator *>(widget)->hints().at(property.mid(4).toInt());
     else
@@ -202,7 +202,8 @@ void TestTPollen::fixedTextsStayInEveryLanguage() {
     QStringList top;
     for (QAction *action : menu->actions())
         top << action->text();
-    QCOMPARE(top, (QStringList{QStringLiteral("File"), QStringLiteral("&Help")}));
+    // "File" as given, with the key the window chose for it.
+    QCOMPARE(top, (QStringList{QStringLiteral("&File"), QStringLiteral("&Help")}));
     QCOMPARE(window.findChild<QAction *>(QStringLiteral("Exit1"))->text(), QStringLiteral("&Exit"));
     QCOMPARE(child<QToolButton>(window, "SpeedButton10")->toolTip(), QStringLiteral("Exit"));
     QCOMPARE(child<QLabel>(window, "Label14")->text(), QStringLiteral("P"));
@@ -408,7 +409,8 @@ void TestTPollen::plantListEntryPointPositionsBeforeShowing() {
 }
 
 void TestTPollen::titleFollowsTheRecordShown_data() {
-    // Keys: "v" Ctrl+Down, "^" Ctrl+Up, "n" the table's own Next (the navigator's step).
+    // Keys: "v" Ctrl+Down, "^" Ctrl+Up, "n" the table's own Next (the navigator's step), and the
+    // navigator's keys: "N" Ctrl+PgDown, "P" Ctrl+PgUp, "H" Ctrl+Home, "E" Ctrl+End.
     QTest::addColumn<bool>("withList");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("title");
@@ -418,22 +420,42 @@ void TestTPollen::titleFollowsTheRecordShown_data() {
                                                 << "Florasta - Alder - record 2 of 3";
     QTest::addRow("menu mode, list keys do nothing") << false << "vv"
                                                      << "Florasta - Heather - record 1 of 3";
-    QTest::addRow("list, the chosen one") << true << ""
-                                          << "Florasta - Birch - record 1 of 2";
+    QTest::addRow("menu mode, Ctrl+End") << false << "E"
+                                         << "Florasta - Birch - record 3 of 3";
+    QTest::addRow("menu mode, Ctrl+End, Ctrl+Home") << false << "EH"
+                                                    << "Florasta - Heather - record 1 of 3";
+    QTest::addRow("menu mode, Ctrl+PgDown twice, Ctrl+PgUp") << false << "NNP"
+                                                             << "Florasta - Alder - record 2 of 3";
+    // With a list both places, so Next's jump to a record outside the list reads as one.
+    QTest::addRow("list, the chosen one")
+        << true << ""
+        << "Florasta - Birch - plant 1 of 2 in the list - record 2 of 3 in the atlas";
     QTest::addRow("list, next") << true << "v"
-                                << "Florasta - Alder - record 2 of 2";
+                                << "Florasta - Alder - plant 2 of 2 in the list - record 1 of 3 "
+                                   "in the atlas";
     QTest::addRow("list, past its end") << true << "vv"
-                                        << "Florasta - Alder - record 2 of 2";
-    QTest::addRow("list, back") << true << "v^"
-                                << "Florasta - Birch - record 1 of 2";
-    QTest::addRow("list, before its start") << true << "^"
-                                            << "Florasta - Birch - record 1 of 2";
+                                        << "Florasta - Alder - plant 2 of 2 in the list - record "
+                                           "1 of 3 in the atlas";
+    QTest::addRow("list, back")
+        << true << "v^"
+        << "Florasta - Birch - plant 1 of 2 in the list - record 2 of 3 in the atlas";
+    QTest::addRow("list, before its start")
+        << true << "^"
+        << "Florasta - Birch - plant 1 of 2 in the list - record 2 of 3 in the atlas";
     // A record the list does not hold: its place in the table (plant name order, as the list
     // switched the index); the list's keys step on from the plant highlighted in the list.
-    QTest::addRow("list, a record outside it") << true << "n"
-                                               << "Florasta - Heather - record 3 of 3";
+    QTest::addRow("list, a record outside it")
+        << true << "n"
+        << "Florasta - Heather - not in the list - record 3 of 3 in the atlas";
     QTest::addRow("list, next from outside it") << true << "nv"
-                                                << "Florasta - Alder - record 2 of 2";
+                                                << "Florasta - Alder - plant 2 of 2 in the list - "
+                                                   "record 1 of 3 in the atlas";
+    QTest::addRow("list, Ctrl+PgDown steps through the atlas")
+        << true << "N"
+        << "Florasta - Heather - not in the list - record 3 of 3 in the atlas";
+    QTest::addRow("list, Ctrl+Home") << true << "H"
+                                     << "Florasta - Alder - plant 2 of 2 in the list - record 1 "
+                                        "of 3 in the atlas";
 }
 
 void TestTPollen::titleFollowsTheRecordShown() {
@@ -450,11 +472,16 @@ void TestTPollen::titleFollowsTheRecordShown() {
         window.setPlantList({{QStringLiteral("Birch"), 3}, {QStringLiteral("Alder"), 2}});
         choosePlant(window, 0);
     }
+    // From a name box, which has keys of its own with Ctrl.
+    child<dbwidgets::DBEdit>(window, "EditEng_name")->setFocus();
+    const QHash<QChar, Qt::Key> keyOf{{u'v', Qt::Key_Down},     {u'^', Qt::Key_Up},
+                                      {u'N', Qt::Key_PageDown}, {u'P', Qt::Key_PageUp},
+                                      {u'H', Qt::Key_Home},     {u'E', Qt::Key_End}};
     for (const QChar key : keys) {
         if (key == u'n')
             f.table().next();
         else
-            QTest::keyClick(&window, key == u'v' ? Qt::Key_Down : Qt::Key_Up, Qt::ControlModifier);
+            QTest::keyClick(window.windowHandle(), keyOf.value(key), Qt::ControlModifier);
     }
     QCOMPARE(window.windowTitle(), title);
     QVERIFY(dialogs.messages().isEmpty());

@@ -141,10 +141,14 @@ void TestQuickSearchWindow::enterOpensTheChosenPlantWithTheResultsAsList() {
     QVERIFY(row < expectedList.size());
     QCOMPARE(opened.list, expectedList);
     QCOMPARE(opened.shown, expectedList.at(row));
-    QCOMPARE(opened.title, QStringLiteral("Florasta - %1 - record %2 of %3")
-                               .arg(expectedList.at(row))
-                               .arg(row + 1)
-                               .arg(expectedList.size()));
+    // The place in the list of results, and the place in the atlas beside it.
+    const QString place = QStringLiteral("Florasta - %1 - plant %2 of %3 in the list - record ")
+                              .arg(expectedList.at(row))
+                              .arg(row + 1)
+                              .arg(expectedList.size());
+    QVERIFY2(opened.title.startsWith(place) &&
+                 opened.title.endsWith(QLatin1String(" in the atlas")),
+             qPrintable(opened.title));
 }
 
 void TestQuickSearchWindow::controlsHaveAccessibleNames() {

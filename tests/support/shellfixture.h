@@ -67,10 +67,16 @@ struct ShellFixture {
     }
 };
 
-// The caption of a window's menu item, by the item's name.
+// The caption of a window's menu item, by the item's name, as given: without the access key
+// the window chose for it (a key the caption came with stays).
 inline QString caption(const QWidget &window, const char *name) {
     auto *action = window.findChild<QAction *>(QLatin1String(name));
-    return action ? action->text() : QStringLiteral("<missing %1>").arg(QLatin1String(name));
+    if (!action)
+        return QStringLiteral("<missing %1>").arg(QLatin1String(name));
+    const QVariant given = action->property("givenText");
+    return given.isValid() && action->property("keyedText").toString() == action->text()
+               ? given.toString()
+               : action->text();
 }
 
 // The help viewer's window, null while none is open.

@@ -96,6 +96,14 @@ QString QtDialogs::directory(QWidget *parent, const QString &title, const QStrin
 }
 
 int QtDialogs::runModal(QDialog *dialog) {
+    // The window system's word that the new window has the keyboard is waiting once the window
+    // shows, but the window's own event loop runs the program's timers first: on a busy machine
+    // a timer due by then would find the keyboard still on the window below. Taken here, before
+    // the loop starts (and before any key: those wait for the loop).
+    dialog->setAttribute(Qt::WA_ShowModal, true);
+    dialog->show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::X11ExcludeTimers);
     const int result = dialog->exec();
     // Without a window manager (a bare X server, a kiosk session) nobody gives the keyboard
     // back to the window below, and its shortcuts go dead until a click; a manager that

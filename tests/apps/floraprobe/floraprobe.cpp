@@ -3,7 +3,8 @@
 // knows the program only by the objectNames of its window and controls.
 //
 // FLORASTA_PROBE_SCRIPT: steps separated by ";", run once the main window is shown:
-//   dump:<label>      writes "[<label>]" and one "<item>=<caption>" line per named menu item
+//   dump:<label>      writes "[<label>]" and one "<item>=<caption>" line per named menu item,
+//                     each caption as given, without the access key the program chose for it
 //   language:<name>   opens the language pick list, moves to <name> and presses Enter
 //   empty             runs the empty-table command and answers Yes
 //   record:<n>[:<text>]  opens the record window, writes "focus=<control>" for the control the
@@ -55,8 +56,10 @@
 //                     in the help window; writes "back=", "forward=" (the page shown) and "help="
 //                     (closed or open) (helpprobe.cpp)
 //   quit              closes the main window
+//   menukeys:, altkeys:, stepkeys:, liststeps:  the keyboard's steps, described in keysteps.h
 // FLORASTA_PROBE_OUT: the file the dumps, and any unexpected message box, are appended to.
 #include "helpprobe.h"
+#include "keysteps.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -121,6 +124,8 @@ private:
             qEnvironmentVariable("FLORASTA_PROBE_SCRIPT").split(u';', Qt::SkipEmptyParts);
         for (const QString &step : steps) {
             const QString arg = step.section(u':', 1);
+            if (keysteps::run(main, step))
+                continue;
             if (step.startsWith(QLatin1String("dump:")))
                 dump(main, arg);
             else if (step.startsWith(QLatin1String("language:")))
@@ -229,7 +234,7 @@ private:
         for (QAction *action : main->findChildren<QAction *>())
             if (!action->objectName().isEmpty() &&
                 !action->objectName().startsWith(QLatin1String("qt_")))
-                text += action->objectName() + u'=' + action->text() + u'\n';
+                text += action->objectName() + u'=' + keysteps::givenText(action) + u'\n';
         write(text);
     }
 
