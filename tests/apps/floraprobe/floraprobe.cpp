@@ -47,8 +47,11 @@
 //                     the window opens on) and "default=" (its default button), types <text>
 //                     through the window system, writes "typed=" (the name box's text), presses
 //                     Esc there and writes "shared=closed" once the window has gone
+//   picturepath, identifyenter   see queryprobe.h
 //   quit              closes the main window
 // FLORASTA_PROBE_OUT: the file the dumps, and any unexpected message box, are appended to.
+#include "queryprobe.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -185,6 +188,7 @@ private:
                 shootMenu(main, arg.section(u':', 0, 0), arg.section(u':', 1));
             } else if (step.startsWith(QLatin1String("legacy:"))) {
                 importLegacy(main, arg.split(u':'));
+            } else if (runQueryProbeStep(main, step)) {
             } else if (step == QLatin1String("quit"))
                 main->close();
         }
