@@ -18,8 +18,9 @@ void write(const QString &text) {
         out.write(text.toUtf8());
 }
 
-// Waits while the step's modal windows run, each tick handed to `tick` until it returns false.
-template <typename Tick> void tickUntilDone(Tick tick, int timeoutMs) {
+// Runs `start`, then waits while the step's modal windows run, each tick handed to `tick` until
+// it returns false. The ticks begin before `start`: a key can open a modal window at once.
+template <typename Start, typename Tick> void tickUntilDone(Start start, Tick tick, int timeoutMs) {
     bool running = true;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -27,6 +28,7 @@ template <typename Tick> void tickUntilDone(Tick tick, int timeoutMs) {
             running = tick();
     });
     timer.start(50);
+    start();
     QDeadlineTimer deadline(timeoutMs);
     while (running && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
@@ -68,11 +70,11 @@ void identifyEnter(QWidget *main) {
     main->activateWindow();
     if (!QTest::qWaitForWindowActive(main, 5000))
         write(QStringLiteral("the main window did not become active\n"));
-    QTest::keyClick(main->windowHandle(), Qt::Key_I, Qt::ControlModifier);
     int tick = 0;
     bool entered = false;
     bool recordSeen = false;
     tickUntilDone(
+        [main] { QTest::keyClick(main->windowHandle(), Qt::Key_I, Qt::ControlModifier); },
         [&] {
             QWidget *window = QApplication::activeModalWidget();
             if (!window || !window->isVisible())
