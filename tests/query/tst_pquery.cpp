@@ -698,11 +698,11 @@ void tst_PQuery::rejectedStatementKeepsTheList() {
     QCOMPARE(entries(*window), before);
     QVERIFY(child<QListView>(*window, "ListBox2")->isVisible());
 
-    // An empty statement runs nothing.
+    // An empty statement runs the search over every plant, and asks nothing.
     m_fixture->dialogs.shown.clear();
-    window->composer().setLines({});
-    window->SpeedButton11Click();
-    QVERIFY(!window->isRunning());
+    runStatement(*window, {});
+    QCOMPARE(window->composer().lines(), Fresh);
+    QCOMPARE(entries(*window).size(), QueryFixture::rows().size());
     QVERIFY(m_fixture->dialogs.shown.isEmpty());
 }
 
