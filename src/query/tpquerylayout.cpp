@@ -145,7 +145,11 @@ void TPQuery::buildWorkArea() {
     for (const SearchFieldInfo &field : searchFields()) {
         const int i = field.number - 1;
         const QByteArray n = QByteArray::number(field.number);
-        fields.labels[i] = makeRightLabel(area, "Label" + n, 178, FieldTops[i]);
+        // Label12 is the design's name for the predefined entries' label: the English name's
+        // label has a name of its own.
+        const QByteArray labelName =
+            field.number <= CommentsField ? "Label" + n : QByteArray("EnglishNameLabel");
+        fields.labels[i] = makeRightLabel(area, labelName, 178, FieldTops[i]);
         auto *edit = new SearchEdit(field.number, area);
         edit->setGeometry(192, FieldTops[i], 57, 21);
         fields.labels[i]->setBuddy(edit);

@@ -101,6 +101,10 @@ void TestQueryNameFields::englishNameFieldInTheSearchArea() {
     // One step below the eleven, right-aligned with them, inside the search area's frame.
     QCOMPARE(english->geometry(), QRect(192, 336, 57, 21));
     QCOMPARE(window->searchLabel(12)->geometry().right() + 1, 178);
+    // Its label does not take the name of the design's Label12, the predefined entries' label.
+    QCOMPARE(window->searchLabel(12)->objectName(), QStringLiteral("EnglishNameLabel"));
+    QCOMPARE(window->findChildren<QLabel *>(QStringLiteral("Label12")).size(), 1);
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("Label12"))->text(), table.row(397));
     const QRect frame = child<QFrame>(*window, "Bevel3")->geometry();
     QVERIFY(frame.contains(english->geometry()));
     QVERIFY(frame.contains(window->searchLabel(12)->geometry()));
