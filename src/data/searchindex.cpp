@@ -162,7 +162,9 @@ QString quickSearchMatch(const QString &typed) {
         terms << (folded == w ? QStringLiteral("\"%1\"*").arg(w)
                               : QStringLiteral("(\"%1\"* OR \"%2\"*)").arg(w, folded));
     }
-    return terms.join(QLatin1Char(' '));
+    // FTS5 takes a bare space between two phrases as AND, but not before or after a bracketed
+    // group: "hvid (\"kløver\"* OR ...)" is a syntax error, so every word is joined by AND.
+    return terms.join(QStringLiteral(" AND "));
 }
 
 namespace {

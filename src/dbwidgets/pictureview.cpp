@@ -1,5 +1,7 @@
 #include "pictureview.h"
 
+#include "zoombuttons.h"
+
 #include "lang/addedtexts.h"
 #include "picturedecoder.h"
 
@@ -55,6 +57,7 @@ PictureView::PictureView(QWidget *parent)
     connect(m_decoder, &PictureDecoder::failed, this, &PictureView::failed);
     horizontalScrollBar()->setSingleStep(20);
     verticalScrollBar()->setSingleStep(20);
+    m_zoomButtons = new ZoomButtons(this);
     describe();
 }
 
@@ -319,6 +322,8 @@ void PictureView::refresh() {
 
 void PictureView::resizeEvent(QResizeEvent *event) {
     QAbstractScrollArea::resizeEvent(event);
+    if (m_zoomButtons)
+        m_zoomButtons->place();
     layoutPicture();
     describe();
 }
@@ -403,6 +408,8 @@ void PictureView::keyPressEvent(QKeyEvent *event) {
             return;
         case Qt::Key_0:
             return setFitted(true);
+        case Qt::Key_1:
+            return setFitted(false);
         default:
             break;
         }

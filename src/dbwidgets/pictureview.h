@@ -9,11 +9,13 @@
 namespace florasta::dbwidgets {
 
 class PictureDecoder;
+class ZoomButtons;
 
 // Shows one picture, either fitted into the view (whole, centred, its proportions kept) or at a
 // zoom where 100 % puts one picture pixel on one screen pixel, with scroll bars when it is larger
 // than the view. Ctrl + mouse wheel zooms around the pointer; Ctrl++ (or Ctrl+=) and Ctrl+-
-// zoom around the centre, Ctrl+0 fits. The accessible description says the zoom.
+// zoom around the centre, Ctrl+0 fits, Ctrl+1 shows 100 %; buttons in the top right corner do
+// the same (ZoomButtons). The accessible description says the zoom.
 //
 // A stored value is decoded on the thread pool, only when the view is painted, and no larger than
 // it is shown on screen (the device pixel ratio counted); a preview stands in until it arrives. A
@@ -96,6 +98,7 @@ private:
     void paintPicture(QPainter &painter, const QRect &exposed);
 
     PictureDecoder *m_decoder;
+    ZoomButtons *m_zoomButtons = nullptr;
     Source m_source = Source::None;
     QByteArray m_stored;
     QImage m_image;   // the picture held in memory (Source::Image)

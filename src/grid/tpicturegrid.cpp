@@ -9,11 +9,11 @@
 #include "data/datamodule.h"
 #include "engine/table.h"
 #include "lang/addedtexts.h"
+#include "lang/plural.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/helpviewer.h"
 #include "platform/ui/screencentre.h"
-#include "query/plantrecord.h"
 #include "records/picturepage.h"
 #include "records/plantlistchoice.h"
 #include "records/plantlistjump.h"
@@ -120,7 +120,9 @@ void TPictureGrid::Assign_lang() {
 }
 
 void TPictureGrid::showCount() {
-    m_status->setText(lang::text(Added::PictureGridCount).arg(m_model->rowCount()));
+    m_status->setText(
+        lang::countText(m_model->rowCount(), Added::PictureGridCountOne, Added::PictureGridCount)
+            .arg(m_model->rowCount()));
 }
 
 void TPictureGrid::PageChanged(int index) {
@@ -142,22 +144,45 @@ void TPictureGrid::OpenChosen() {
 void TPictureGrid::openOverTable(int row) {
     // A list of every plant would not serve as a plant list: the record window opens over the
     // table, under the index of the names the grid is ordered by, so it steps in the same order.
-    const records::PlantEntry chosen(m_model->index(row).data().toString(), m_model->recordAt(row));
-    records::TPollen window(m_context, this);
-    window.Assign_lang();
-    data::TDataModule1 &module = m_context.dataModule();
-    module.openFlorasta();
-    records::PlantListJump(module.Florasta()).jump(m_context.values().plantField, chosen);
-    platform::dialogs().runModal(&window);
-    showAtlasAgain(module.Florasta().recordNumber());
+    openRecord(row, {});
 }
 
 void TPictureGrid::openWithPlantList(int row) {
     QList<records::PlantEntry> plants;
     for (int i = 0; i < m_model->rowCount(); ++i)
         plants.append({m_model->index(i).data().toString(), m_model->recordAt(i)});
-    query::openPlantRecord(m_context, this, plants, plants.at(row), [] {});
-    showAtlasAgain(m_context.dataModule().Florasta().recordNumber());
+    openRecord(row, plants);
+}
+
+void TPictureGrid::openRecord(int row, const QList<records::PlantEntry> &plants) {
+    const records::PlantEntry chosen(m_model->index(row).data().toString(), m_model->recordAt(row));
+    data::TDataModule1 &module = m_context.dataModule();
+    records::TPollen window(m_context, this);
+    window.Assign_lang();
+    if (!plants.isEmpty())
+        window.setPlantList(plants);
+    module.openFlorasta();
+    if (!records::PlantListJump(module.Florasta()).jump(m_context.values().plantField, chosen)) {
+        // Another program deleted the plant since the grid was read: the search then stands on
+        // a neighbour, which must not open in its place.
+        platform::dialogs().message(this, windowTitle(),
+                                    lang::text(Added::PlantRecordGone).arg(chosen.name),
+                                    platform::Dialogs::Icon::Information);
+        if (m_model->showsAll()) {
+            m_model->reload();
+        } else {
+            std::vector<qint64> left = m_model->records();
+            left.erase(left.begin() + row);
+            m_model->showRecords(std::move(left));
+        }
+        showCount();
+        const int kept = std::min(row, m_model->rowCount() - 1);
+        if (kept >= 0)
+            m_view->setCurrentIndex(m_model->index(kept));
+        return;
+    }
+    platform::dialogs().runModal(&window);
+    showAtlasAgain(module.Florasta().recordNumber());
 }
 
 void TPictureGrid::showAtlasAgain(qint64 record) {

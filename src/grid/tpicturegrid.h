@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 
 #include <memory>
 #include <vector>
@@ -11,6 +12,10 @@ class QListView;
 
 namespace florasta::app {
 class ProgramContext;
+}
+
+namespace florasta::records {
+struct PlantEntry;
 }
 
 namespace florasta::grid {
@@ -47,6 +52,9 @@ public slots:
 private:
     void openOverTable(int row);
     void openWithPlantList(int row);
+    // The record window on the plant of `row`, with `plants` as its plant list when there are
+    // any; a plant no record holds any more is told and the grid read afresh.
+    void openRecord(int row, const QList<records::PlantEntry> &plants);
     // Back from the record window: the atlas read afresh, the grid on `record`.
     void showAtlasAgain(qint64 record);
     void showCount();

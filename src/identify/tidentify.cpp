@@ -11,6 +11,7 @@
 #include "engine/atlaslink.h"
 #include "engine/table.h"
 #include "lang/addedtexts.h"
+#include "lang/plural.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/helpviewer.h"
@@ -121,6 +122,8 @@ TIdentify::TIdentify(app::ProgramContext &context, std::unique_ptr<Matcher> matc
     connect(m_clear, &QPushButton::clicked, this, &TIdentify::ClearClick);
     connect(m_view, &QAbstractItemView::doubleClicked, this, &TIdentify::OpenChosen);
     m_view->installEventFilter(this);
+    // The window opens on the characteristics: Enter there opens the best candidate.
+    m_checks->installEventFilter(this);
     connect(&m_context, &app::ProgramContext::languageChanged, this, &TIdentify::Assign_lang);
     m_checks->setFocus();
 }
@@ -205,7 +208,9 @@ void TIdentify::showRanking(const Ranking &ranking) {
                           ? lang::text(Added::IdentifyBestOfCandidates)
                                 .arg(ranking.candidates.size())
                                 .arg(ranking.total)
-                          : lang::text(Added::IdentifyCandidates).arg(ranking.total));
+                          : lang::countText(ranking.total, Added::IdentifyCandidatesOne,
+                                            Added::IdentifyCandidates)
+                                .arg(ranking.total));
 }
 
 void TIdentify::showFailure(const QString &message) {
@@ -219,7 +224,15 @@ void TIdentify::ClearClick() {
 }
 
 void TIdentify::OpenChosen() {
-    platform::guarded(this, [this] {
+    openCandidate(m_view->currentIndex().row());
+}
+
+void TIdentify::OpenBest() {
+    openCandidate(0);
+}
+
+void TIdentify::openCandidate(int wanted) {
+    platform::guarded(this, [&] {
         // Enter right after a tick: the candidates of the ticks as they are now.
         m_runner->waitForDone();
         const QList<Candidate> &candidates = m_model->ranking().candidates;
@@ -229,7 +242,7 @@ void TIdentify::OpenChosen() {
         QList<records::PlantEntry> plants;
         for (const Candidate &candidate : candidates)
             plants.append({listedName(candidate, column), candidate.record});
-        const int row = std::clamp(m_view->currentIndex().row(), 0, int(plants.size()) - 1);
+        const int row = std::clamp(wanted, 0, int(plants.size()) - 1);
         query::openPlantRecord(m_context, this, plants, plants.at(row), [] {});
         // The record window may have changed what the candidates hold and show.
         m_thumbnails->forgetAll();
@@ -238,10 +251,14 @@ void TIdentify::OpenChosen() {
 }
 
 bool TIdentify::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_view && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            OpenChosen();
+    if ((watched == m_view || watched == m_checks) && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (watched == m_view)
+                OpenChosen();
+            else
+                OpenBest();
             return true;
         }
     }

@@ -29,7 +29,7 @@ class ThumbnailShelf;
 // Identification at the microscope: the user ticks what a grain shows, one or more values of
 // any characteristics, and the candidate plants follow at once, best first, each with its
 // pollen and drawing thumbnails. Enter or a double click on a candidate opens the record window
-// on it with the candidates as its plant list.
+// on it with the candidates as its plant list; Enter among the characteristics opens the best.
 class TIdentify : public QDialog {
     Q_OBJECT
 public:
@@ -49,11 +49,14 @@ public slots:
     void ClearClick();
     // Opens the candidate of the current row (the best when none is current).
     void OpenChosen();
+    // Opens the best candidate (Enter in the characteristics).
+    void OpenBest();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void openCandidate(int row);
     void showRanking(const Ranking &ranking);
     void showFailure(const QString &message);
     QString characteristicLabel(int characteristic) const;

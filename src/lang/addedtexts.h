@@ -270,6 +270,25 @@ enum class Added : int {
     // Open atlas, new atlas, all plants, tool tips: rows 950-979.
 
     // The query builder's name fields, searches, calibration and small mends: rows 980-1009.
+    PlantRecordGone = 980,
+    KnownLengthRefused,
+    EnglishNameSearchHint,
+    ZoomInHint,
+    ZoomOutHint,
+    ZoomFitHint,
+    ZoomActualHint,
+    RenameTypeButton,
+    RenameTypeQuestion,
+    PlantsFoundOne,
+    IdentifyCandidatesOne,
+    PictureGridCountOne,
+    GrainsCountedOne,
+    TooFewGrainsOne,
+    MeasurementSummaryOne,
+    ConnectionWorksOne,
+    ExportDoneCounts,
+    ImportDoneCounts,
+    LegacyImportDoneCounts,
 
     // Help for every window: rows 1010-1039.
     HelpBack = 1010,

@@ -76,7 +76,7 @@ QString importLegacyCommand(QWidget *parent, const QString &startDir) {
                                     Dialogs::Icon::Information);
         return {};
     }
-    QString text = lang::text(Added::LegacyImportDone)
+    QString text = lang::text(Added::LegacyImportDoneCounts)
                        .arg(result.records)
                        .arg(result.pictures)
                        .arg(QDir::toNativeSeparators(result.atlas));

@@ -92,6 +92,16 @@ qint64 SampleStore::addGrains(qint64 sample, const GrainKind &kind, int delta) {
     return grains ? grains->integer : 0;
 }
 
+void SampleStore::renameUnknown(qint64 sample, const QString &label, const QString &name) {
+    const qint64 changed = m_db.run(
+        QStringLiteral("UPDATE \"SampleCounts\" SET \"name\" = ?3 WHERE \"sample\" = ?1 AND "
+                       "\"record\" = 0 AND \"label\" = ?2"),
+        {integer(sample), text(label), text(name)});
+    if (changed != 1)
+        throw engine::EngineError(
+            QStringLiteral("Sample %1 lists no unknown type %2").arg(sample).arg(label));
+}
+
 QList<GrainCount> SampleStore::counts(qint64 sample) {
     QList<GrainCount> found;
     m_db.each(QStringLiteral("SELECT \"record\", \"label\", \"name\", \"grains\" FROM "

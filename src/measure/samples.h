@@ -55,6 +55,9 @@ public:
     qint64 addGrains(qint64 sample, const GrainKind &kind, int delta);
     // The kinds listed for the sample with their counts, in the order they were added.
     QList<GrainCount> counts(qint64 sample);
+    // Gives the type not in the atlas labelled `label` (its key stays) the name `name`, for the
+    // table and the report. Raises EngineError when the sample lists no such type.
+    void renameUnknown(qint64 sample, const QString &label, const QString &name);
 
 private:
     engine::AtlasLink &m_db;

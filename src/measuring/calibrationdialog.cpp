@@ -2,13 +2,14 @@
 
 #include "lang/addedtexts.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/handlerguard.h"
 #include "platform/ui/helpviewer.h"
 
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
@@ -112,17 +113,27 @@ QList<measure::Objective> CalibrationDialog::objectives() const {
     return found;
 }
 
+std::optional<double> typedLength(const QString &typed) {
+    const QString text = typed.trimmed();
+    bool ok = false;
+    double length = QLocale().toDouble(text, &ok);
+    if (!ok)
+        length = text.toDouble(&ok);
+    if (!ok || !(length > 0) || !std::isfinite(length))
+        return std::nullopt;
+    return length;
+}
+
 double askKnownLength(QWidget *parent) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("KnownLength"));
     platform::setHelpPage(&dialog, QStringLiteral("calibration.html"));
     dialog.setWindowTitle(lang::text(Added::DrawOnMicrometer));
     auto *label = new QLabel(lang::text(Added::KnownLengthQuestion), &dialog);
-    auto *length = new QDoubleSpinBox(&dialog);
+    // A plain edit, not a spin box: a spin box puts its last good value back for an empty or
+    // zero length and drops a minus sign, so a wrong length would calibrate unseen.
+    auto *length = new QLineEdit(QLocale().toString(100.0), &dialog);
     length->setObjectName(QStringLiteral("KnownLengthValue"));
-    length->setRange(0.01, 100000);
-    length->setDecimals(2);
-    length->setValue(100);
     length->setAccessibleName(label->text());
     label->setBuddy(length);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
@@ -130,13 +141,34 @@ double askKnownLength(QWidget *parent) {
     layout->addWidget(label);
     layout->addWidget(length);
     layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    const auto refuse = [&] {
+        platform::dialogs().message(&dialog, dialog.windowTitle(),
+                                    lang::text(Added::KnownLengthRefused).arg(length->text()),
+                                    platform::Dialogs::Icon::Warning);
+    };
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+        platform::guarded(&dialog, [&] {
+            if (typedLength(length->text())) {
+                dialog.accept();
+                return;
+            }
+            refuse();
+            length->setFocus(Qt::OtherFocusReason);
+            length->selectAll();
+        });
+    });
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     length->setFocus(Qt::OtherFocusReason);
     length->selectAll();
     if (platform::dialogs().runModal(&dialog) != QDialog::Accepted)
         return 0;
-    return length->value();
+    const std::optional<double> known = typedLength(length->text());
+    if (!known) {
+        // Ended some other way than by OK (a scripted run): refused all the same.
+        refuse();
+        return 0;
+    }
+    return *known;
 }
 
 } // namespace florasta::measuring

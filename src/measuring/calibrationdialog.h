@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QTableWidget;
 
 namespace florasta::measuring {
@@ -28,7 +30,11 @@ private:
     QString m_drawFor;
 };
 
-// Asks for the length a line drawn over a stage micrometer covers; 0 when cancelled.
+// A length typed in micrometres (the locale's decimal sign or a point): empty unless it is a
+// number above zero.
+std::optional<double> typedLength(const QString &typed);
+// Asks for the length a line drawn over a stage micrometer covers; 0 when cancelled or when the
+// length is not a number above zero, which is refused with a message.
 double askKnownLength(QWidget *parent);
 
 } // namespace florasta::measuring

@@ -9,8 +9,10 @@
 #include "engine/datalink.h"
 #include "engine/table.h"
 #include "lang/addedtexts.h"
+#include "lang/plural.h"
 #include "measure/grainclass.h"
 #include "platform/error.h"
+#include "platform/ui/commandfolders.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/handlerguard.h"
 
@@ -142,8 +144,12 @@ MeasureTool::MeasureTool(dbwidgets::PictureView *view, QWidget *parent)
     layout->addWidget(m_saveCopy);
     setFixedWidth(230);
 
-    connect(m_polar, &QDoubleSpinBox::valueChanged, this, [this] { showFigures(); });
-    connect(m_equatorial, &QDoubleSpinBox::valueChanged, this, [this] { showFigures(); });
+    for (QDoubleSpinBox *axis : {m_polar, m_equatorial}) {
+        connect(axis, &QDoubleSpinBox::valueChanged, this, [this] {
+            m_kept = false;
+            showFigures();
+        });
+    }
     connect(m_objective, &QComboBox::currentIndexChanged, this, [this] { showFigures(); });
     connect(m_keep, &QPushButton::clicked, this, &MeasureTool::KeepClick);
     connect(m_useSize, &QPushButton::clicked, this, &MeasureTool::UseSizeClick);
@@ -282,6 +288,7 @@ void MeasureTool::drawLine(QPointF from, QPointF to) {
         return;
     }
     m_lines[m_nextAxis] = line;
+    m_kept = false;
     const double length = scale() > 0 ? line.length() * scale() : 0.0;
     (m_nextAxis == 0 ? m_polar : m_equatorial)->setValue(length);
     m_nextAxis = 1 - m_nextAxis;
@@ -322,7 +329,7 @@ QString MeasureTool::summaryText() const {
     }
     const measure::AxisSummary p = measure::summarize(polars);
     const measure::AxisSummary e = measure::summarize(equatorials);
-    return lang::text(Added::MeasurementSummary)
+    return lang::countText(p.n, Added::MeasurementSummaryOne, Added::MeasurementSummary)
         .arg(p.n)
         .arg(micrometres(p.mean), micrometres(p.deviation), micrometres(e.mean),
              micrometres(e.deviation));
@@ -342,7 +349,7 @@ void MeasureTool::showFigures() {
     const QString size = sizeText();
     m_size->setText(size.isEmpty() ? QString() : lang::text(Added::SizeClassText).arg(size));
     m_useSize->setEnabled(!size.isEmpty() && m_applySize && record() >= 0);
-    m_keep->setEnabled(polar() > 0 && equatorial() > 0 && scale() > 0 && record() >= 0);
+    m_keep->setEnabled(!m_kept && polar() > 0 && equatorial() > 0 && scale() > 0 && record() >= 0);
     m_summary->setText(summaryText());
     m_saveCopy->setEnabled(scale() > 0);
 }
@@ -381,7 +388,7 @@ void MeasureTool::reloadMeasurements() {
 
 void MeasureTool::KeepClick() {
     if (!platform::guarded(this, [&] {
-            if (record() < 0 || scale() <= 0)
+            if (m_kept || record() < 0 || scale() <= 0)
                 return;
             measure::Measurement m;
             m.record = record();
@@ -391,11 +398,10 @@ void MeasureTool::KeepClick() {
             m.polar = polar();
             m.equatorial = equatorial();
             store().add(m);
-            m_lines[0].reset();
-            m_lines[1].reset();
+            // The figures and lines stay in sight to be compared with the list; the next line
+            // drawn starts a new P, and the same figures are not kept twice.
             m_nextAxis = 0;
-            setAxes(0, 0);
-            m_view->viewport()->update();
+            m_kept = true;
         }))
         m_atlas.reset();
     reloadMeasurements();
@@ -451,7 +457,7 @@ void MeasureTool::SaveWithScaleBarClick() {
         request.title = QString(lang::text(Added::SaveWithScaleBar)).remove(QStringLiteral("..."));
         request.filter = lang::text(Added::PngFiles) + QStringLiteral("|*.png");
         request.defaultSuffix = QStringLiteral("png");
-        const QString path = platform::dialogs().saveFile(this, request);
+        const QString path = platform::saveFileFor(QStringLiteral("ScaleBarCopy"), this, request);
         if (path.isEmpty())
             return;
         if (!withScaleBar(picture, scale()).save(path, "PNG"))

@@ -101,7 +101,8 @@ private:
     bool m_active = false;
     bool m_calibrating = false;
     QString m_calibrationName;
-    int m_nextAxis = 0; // 0: P, 1: E
+    int m_nextAxis = 0;  // 0: P, 1: E
+    bool m_kept = false; // the figures shown are kept already
     std::optional<QLineF> m_lines[2];
     std::optional<QLineF> m_drag;
     QList<measure::Measurement> m_measurements;

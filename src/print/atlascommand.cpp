@@ -13,6 +13,7 @@
 #include "engine/atlaslink.h"
 #include "lang/addedtexts.h"
 #include "platform/error.h"
+#include "platform/ui/commandfolders.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorreport.h"
 #include "platform/ui/helpviewer.h"
@@ -108,11 +109,10 @@ void printAtlasCommand(app::ProgramContext &context, QWidget *parent,
     if (choices.toPdf()) {
         platform::FileDialogRequest request;
         request.title = context.text(int(Added::AtlasDialogTitle));
-        request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         request.fileName = pdfFileName(options.title, QStringLiteral("atlas"));
         request.filter = context.text(int(Added::PdfFiles)) + QStringLiteral("|*.pdf");
         request.defaultSuffix = QStringLiteral("pdf");
-        output.pdfFile = platform::dialogs().saveFile(parent, request);
+        output.pdfFile = platform::saveFileFor(QStringLiteral("AtlasPdf"), parent, request);
         if (output.pdfFile.isEmpty())
             return;
         output.pdfLayout = pdfPageLayout(locale);

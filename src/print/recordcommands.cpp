@@ -10,6 +10,7 @@
 #include "engine/table.h"
 #include "lang/addedtexts.h"
 #include "platform/error.h"
+#include "platform/ui/commandfolders.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/helpviewer.h"
@@ -70,11 +71,10 @@ void saveRecordPdfCommand(app::ProgramContext &context, QWidget *parent) {
     const QString column = nameColumnOf(context);
     platform::FileDialogRequest request;
     request.title = itemTitle(context.text(int(Added::SaveRecordPdfItem)));
-    request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     request.fileName = pdfFileName(sheet->listName(column), QStringLiteral("record"));
     request.filter = context.text(int(Added::PdfFiles)) + QStringLiteral("|*.pdf");
     request.defaultSuffix = QStringLiteral("pdf");
-    const QString path = platform::dialogs().saveFile(parent, request);
+    const QString path = platform::saveFileFor(QStringLiteral("RecordPdf"), parent, request);
     if (path.isEmpty())
         return;
 

@@ -37,7 +37,7 @@ void QueryComposer::detachProposal() {
 }
 
 QString QueryComposer::fieldName(int number) const {
-    if (number < 1 || number > CommentsField || number > m_fieldNames.size())
+    if (number < 1 || number > SearchFieldCount || number > m_fieldNames.size())
         throw Error(QStringLiteral("There is no search field %1").arg(number));
     return m_fieldNames.at(number - 1);
 }

@@ -10,7 +10,7 @@ namespace florasta::query {
 // What composition shares program-wide: the window and its two dialogs read and set these, and
 // they outlive a single opening of the window.
 struct CompositionState {
-    quint16 SearchFieldNo = 0; // the field last picked, 1 to 11
+    quint16 SearchFieldNo = 0; // the field last picked, 1 to 12
     QString SearchField;       // the field expression of the next condition's head
     QString SearchValue;       // the value, then the LIKE part built around it
     quint16 ProposedLine = 0;  // the statement line holding the proposed condition's head
@@ -27,7 +27,7 @@ enum class ValueSource { Typed, List };
 // only at the number of lines, the last line and line 2.
 class QueryComposer {
 public:
-    explicit QueryComposer(CompositionState &state, QStringList fieldNames = tableFieldNames());
+    explicit QueryComposer(CompositionState &state, QStringList fieldNames = searchFieldNames());
 
     CompositionState &state() { return m_state; }
     const QStringList &lines() const { return m_lines; }
@@ -37,7 +37,7 @@ public:
     // "SELECT * " and "FROM Floratab".
     void newStatement();
 
-    // The name of field `number` (1 to 11). Raises florasta::Error for any other number.
+    // The name of field `number` (1 to 12). Raises florasta::Error for any other number.
     QString fieldName(int number) const;
 
     // The three ways a value arrives; each sets the head's field expression and proposes a line.

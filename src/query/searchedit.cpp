@@ -1,5 +1,7 @@
 #include "searchedit.h"
 
+#include "searchfields.h"
+
 #include <QKeyEvent>
 
 namespace florasta::query {
@@ -8,6 +10,10 @@ SearchEdit::SearchEdit(int field, QWidget *parent)
     : QLineEdit(parent)
     , m_field(field) {
     setObjectName(QStringLiteral("Edit%1").arg(field));
+}
+
+bool SearchEdit::picksOnClick() const {
+    return query::picksOnClick(m_field);
 }
 
 void SearchEdit::setShowsCapitals() {

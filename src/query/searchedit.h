@@ -27,7 +27,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    bool picksOnClick() const { return m_field <= 2; }
+    bool picksOnClick() const;
 
     int m_field;
 };

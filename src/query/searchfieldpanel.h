@@ -1,5 +1,7 @@
 #pragma once
 
+#include "searchfields.h"
+
 #include "records/criterialists.h"
 
 #include <QObject>
@@ -19,14 +21,14 @@ class QueryBuilderState;
 class QueryComposer;
 class SearchEdit;
 
-// The eleven search fields: picking a field offers its criteria list or the entry dialog, and a
+// The twelve search fields: picking a field offers its criteria list or the entry dialog, and a
 // value chosen or typed becomes a proposed line. The criteria lists hide again when they lose
 // the focus, and the size list takes Enter and Esc itself.
 class SearchFieldPanel : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int FieldCount = 11;
+    static constexpr int FieldCount = SearchFieldCount;
     struct Controls {
         std::array<QLabel *, FieldCount> labels{};
         std::array<SearchEdit *, FieldCount> edits{};
@@ -37,7 +39,7 @@ public:
     SearchFieldPanel(const Controls &controls, QueryComposer &composer, QueryBuilderState &state,
                      QWidget *window);
 
-    // Field 1 to 11; null outside.
+    // Field 1 to 12; null outside.
     QLineEdit *edit(int field) const;
     QLabel *label(int field) const;
     QComboBox *combo(int field) const;

@@ -1,6 +1,10 @@
 #include "searchfields.h"
 
 #include "data/characteristics.h"
+#include "lang/addedtexts.h"
+
+#include <QByteArray>
+#include <QList>
 
 #include <array>
 
@@ -8,26 +12,45 @@ namespace florasta::query {
 
 namespace {
 
-// The fields around the characteristics: two names before them, the comments after.
-constexpr SearchFieldInfo PlantName{1, 349, 384, nullptr};
-constexpr SearchFieldInfo BotanicName{2, 350, 385, nullptr};
-constexpr SearchFieldInfo Comments{CommentsField, 359, 394, nullptr};
+// The fields around the characteristics: two names before them, the comments after, and the
+// English name last. "Plant Name" (row 349) is what the record window calls the local name.
+constexpr SearchFieldInfo PlantName{1, 349, 384, "Finname", nullptr};
+constexpr SearchFieldInfo BotanicName{2, 350, 385, "Botname", nullptr};
+constexpr SearchFieldInfo Comments{CommentsField, 359, 394, "comments", nullptr};
+constexpr SearchFieldInfo EnglishName{12, 381, int(lang::Added::EnglishNameSearchHint), "plant",
+                                      nullptr};
 
 } // namespace
 
 std::span<const SearchFieldInfo> searchFields() {
-    static const std::array<SearchFieldInfo, 11> fields = [] {
-        std::array<SearchFieldInfo, 11> all{PlantName, BotanicName};
+    // The builder's statements name the characteristics in lower case ("psize"), as every
+    // statement it has composed and every saved query file spells them.
+    static const QList<QByteArray> lower = [] {
+        QList<QByteArray> names;
+        for (const data::Characteristic &characteristic : data::characteristics())
+            names << QByteArray(characteristic.column).toLower();
+        return names;
+    }();
+    static const std::array<SearchFieldInfo, SearchFieldCount> fields = [] {
+        std::array<SearchFieldInfo, SearchFieldCount> all{PlantName, BotanicName};
         int number = 3;
         for (const data::Characteristic &characteristic : data::characteristics()) {
             all[size_t(number - 1)] = {number, characteristic.labelRow, characteristic.hintRow,
-                                       &characteristic};
+                                       lower.at(number - 3).constData(), &characteristic};
             ++number;
         }
         all[CommentsField - 1] = Comments;
+        all[size_t(EnglishName.number - 1)] = EnglishName;
         return all;
     }();
     return fields;
+}
+
+QStringList searchFieldNames() {
+    QStringList names;
+    for (const SearchFieldInfo &field : searchFields())
+        names << QString::fromLatin1(field.column);
+    return names;
 }
 
 QStringList tableFieldNames() {

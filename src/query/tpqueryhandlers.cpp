@@ -27,6 +27,8 @@
 #include <QScrollArea>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace florasta::query {
 
 void TPQuery::connectHandlers() {
@@ -119,6 +121,13 @@ void TPQuery::SpeedButton11Click() {
     // Starting the worker can fail (no thread to be had); nothing has changed then.
     platform::guarded(this, [&] {
         const QString field = data::plantFieldValue(checkedNameField());
+        // A statement emptied by an edit would run nothing at all: with no condition the
+        // search is the one over every plant, shown as it runs.
+        if (std::all_of(m_composer.lines().cbegin(), m_composer.lines().cend(),
+                        [](const QString &line) { return line.trimmed().isEmpty(); })) {
+            m_composer.newStatement();
+            m_statement->showLines();
+        }
         if (m_results->start(m_composer.lines(), field))
             setRunning(true);
     });

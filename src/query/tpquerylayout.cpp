@@ -31,7 +31,8 @@ namespace florasta::query {
 
 namespace {
 
-constexpr int FieldTops[] = {93, 116, 138, 160, 182, 204, 226, 248, 270, 292, 314};
+// The eleven fields of the design, then the English name one step below them.
+constexpr int FieldTops[] = {93, 116, 138, 160, 182, 204, 226, 248, 270, 292, 314, 336};
 // The criteria combos of fields 3 to 10, by the names they have always had.
 constexpr const char *ComboNames[] = {"ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4",
                                       "ComboBox5", "ComBoBox6", "ComboBox7", "ComboBox8"};
@@ -112,7 +113,7 @@ void TPQuery::buildWorkArea() {
     ScrollBox->setFrameShape(QFrame::NoFrame);
     auto *area = new QWidget;
     area->setObjectName(QStringLiteral("ScrollBoxArea"));
-    area->setFixedSize(557, 352);
+    area->setFixedSize(557, 364);
 
     Label16 = makeLabel(area, "Label16", QString(), QPoint(104, 8));
     Label13 = makeRightLabel(area, "Label13", 202, 24);
@@ -133,7 +134,8 @@ void TPQuery::buildWorkArea() {
     FieldNames->setGeometry(464, 40, 41, 33);
     FieldNames->hide();
 
-    Bevel3 = makeBevel(area, "Bevel3", QRect(8, 80, 249, 265), false);
+    // Grown by one field's step from its design height, so the English name is inside it.
+    Bevel3 = makeBevel(area, "Bevel3", QRect(8, 80, 249, 265 + 22), false);
     Label18 = makeLabel(area, "Label18", QString(), QPoint(0, 74));
     QFont headingFont = Label18->font();
     headingFont.setPixelSize(12);
@@ -144,7 +146,11 @@ void TPQuery::buildWorkArea() {
     for (const SearchFieldInfo &field : searchFields()) {
         const int i = field.number - 1;
         const QByteArray n = QByteArray::number(field.number);
-        fields.labels[i] = makeRightLabel(area, "Label" + n, 178, FieldTops[i]);
+        // Label12 is the design's name for the predefined entries' label: the English name's
+        // label has a name of its own.
+        const QByteArray labelName =
+            field.number <= CommentsField ? "Label" + n : QByteArray("EnglishNameLabel");
+        fields.labels[i] = makeRightLabel(area, labelName, 178, FieldTops[i]);
         auto *edit = new SearchEdit(field.number, area);
         edit->setGeometry(192, FieldTops[i], 57, 21);
         fields.labels[i]->setBuddy(edit);

@@ -31,9 +31,14 @@ PlantPicker::PlantPicker(search::QuickSearch &search, QWidget *parent)
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("PlantPickerList"));
     m_list->setAccessibleName(lang::text(Added::QuickSearchResults));
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("PlantPickerStatus"));
+    m_status->setWordWrap(true);
+    m_status->hide();
     layout->addWidget(label);
     layout->addWidget(m_edit);
     layout->addWidget(m_list, 1);
+    layout->addWidget(m_status);
     resize(420, 320);
     connect(m_edit, &QLineEdit::textChanged, this, &PlantPicker::find);
     connect(m_list, &QListWidget::itemActivated, this, [this] { take(); });
@@ -44,8 +49,19 @@ PlantPicker::PlantPicker(search::QuickSearch &search, QWidget *parent)
 
 void PlantPicker::find(const QString &typed) {
     platform::guarded(this, [&] {
-        m_hits = m_search.find(typed, 50);
         m_list->clear();
+        m_status->hide();
+        // A search that fails is told under the list: a message box would take the keys the
+        // user goes on typing, and the next key searches again anyway.
+        try {
+            m_hits = m_search.find(typed, 50);
+        } catch (const std::exception &error) {
+            m_hits.clear();
+            m_status->setText(
+                lang::text(Added::QuickSearchFailed).arg(QString::fromUtf8(error.what())));
+            m_status->show();
+            return;
+        }
         for (const search::QuickHit &hit : m_hits) {
             QStringList names{hit.plant, hit.local, hit.botanic};
             names.removeAll(QString());

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
 
@@ -33,6 +34,7 @@ private:
     std::optional<search::QuickHit> m_chosen;
     QLineEdit *m_edit = nullptr;
     QListWidget *m_list = nullptr;
+    QLabel *m_status = nullptr;
 };
 
 // The name a count and its report give a plant: the botanic name, the English one without it.

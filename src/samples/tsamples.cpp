@@ -2,6 +2,7 @@
 
 #include "countsmodel.h"
 #include "plantpicker.h"
+#include "renametype.h"
 #include "samplereport.h"
 #include "sharechart.h"
 
@@ -10,8 +11,10 @@
 #include "engine/atlaslink.h"
 #include "engine/table.h"
 #include "lang/addedtexts.h"
+#include "lang/plural.h"
 #include "measure/calibration.h"
 #include "platform/settingsstore.h"
+#include "platform/ui/commandfolders.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/handlerguard.h"
 #include "platform/ui/helpviewer.h"
@@ -147,9 +150,11 @@ TSamples::TSamples(app::ProgramContext &context, std::unique_ptr<engine::AtlasLi
 
     m_addPlant = button("AddPlant", this);
     m_addUnknown = button("AddUnknown", this);
+    m_rename = button("RenameType", this);
     auto *addButtons = new QHBoxLayout;
     addButtons->addWidget(m_addPlant);
     addButtons->addWidget(m_addUnknown);
+    addButtons->addWidget(m_rename);
     addButtons->addStretch(1);
     m_countsLabel = new QLabel(this);
     m_countsLabel->setWordWrap(true);
@@ -227,6 +232,10 @@ TSamples::TSamples(app::ProgramContext &context, std::unique_ptr<engine::AtlasLi
     connect(m_delete, &QPushButton::clicked, this, &TSamples::DeleteSampleClick);
     connect(m_addPlant, &QPushButton::clicked, this, &TSamples::AddPlantClick);
     connect(m_addUnknown, &QPushButton::clicked, this, &TSamples::AddUnknownClick);
+    connect(m_rename, &QPushButton::clicked, this, &TSamples::RenameTypeClick);
+    // Renaming is offered while the row chosen is a type not in the atlas.
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { m_rename->setEnabled(unknownRow(m_view->currentIndex().row()) >= 0); });
     connect(m_report, &QPushButton::clicked, this, &TSamples::ReportClick);
     connect(m_print, &QPushButton::clicked, this, &TSamples::PrintReportClick);
     connect(m_csv, &QPushButton::clicked, this, &TSamples::CountsCsvClick);
@@ -259,6 +268,7 @@ void TSamples::Assign_lang() {
     }
     m_addPlant->setText(lang::text(Added::AddPlantButton));
     m_addUnknown->setText(lang::text(Added::AddUnknownButton));
+    m_rename->setText(lang::text(Added::RenameTypeButton));
     m_countsLabel->setText(lang::text(Added::CountsLabel));
     m_view->setAccessibleName(plain(m_countsLabel->text()).section(u':', 0, 0));
     m_view->setAccessibleDescription(plain(m_countsLabel->text()));
@@ -399,6 +409,25 @@ void TSamples::AddUnknownClick() {
     });
 }
 
+int TSamples::unknownRow(int row) const {
+    const QList<measure::GrainCount> &counts = m_counts->counts();
+    return row >= 0 && row < counts.size() && counts.at(row).kind.record == 0 ? row : -1;
+}
+
+void TSamples::RenameTypeClick() {
+    platform::guarded(this, [&] {
+        const int row = unknownRow(m_view->currentIndex().row());
+        if (m_sample < 0 || row < 0)
+            return;
+        const measure::GrainKind kind = m_counts->counts().at(row).kind;
+        if (const std::optional<QString> name = askTypeName(this, kind.name)) {
+            m_store->renameUnknown(m_sample, kind.label, *name);
+            refreshCounts(row);
+        }
+        m_view->setFocus(Qt::OtherFocusReason);
+    });
+}
+
 void TSamples::countGrain(int row, int delta) {
     platform::guarded(this, [&] {
         if (m_sample < 0 || row < 0 || row >= m_counts->counts().size())
@@ -416,8 +445,11 @@ void TSamples::refreshCounts(int selectRow) {
     const int rows = m_counts->rowCount();
     if (rows > 0)
         m_view->setCurrentIndex(m_counts->index(std::clamp(selectRow, 0, rows - 1), 0));
+    m_rename->setEnabled(unknownRow(m_view->currentIndex().row()) >= 0);
     const measure::Spectrum &spectrum = m_counts->spectrum();
-    m_total->setText(m_sample >= 0 ? lang::text(Added::GrainsCounted).arg(spectrum.total)
+    m_total->setText(m_sample >= 0 ? lang::countText(spectrum.total, Added::GrainsCountedOne,
+                                                     Added::GrainsCounted)
+                                         .arg(spectrum.total)
                                    : lang::text(Added::NoSampleYet));
     m_statement->setText(statementText());
     m_warning->setText(warningText());
@@ -436,7 +468,9 @@ QString TSamples::warningText() const {
     const measure::Spectrum &spectrum = m_counts->spectrum();
     if (m_sample < 0 || !spectrum.tooFewGrains)
         return {};
-    return lang::text(Added::TooFewGrains).arg(spectrum.total).arg(m_limits.minimumGrains);
+    return lang::countText(spectrum.total, Added::TooFewGrainsOne, Added::TooFewGrains)
+        .arg(spectrum.total)
+        .arg(m_limits.minimumGrains);
 }
 
 void TSamples::ReportClick() {
@@ -450,7 +484,7 @@ void TSamples::ReportClick() {
         request.fileName = sample.name + QStringLiteral(".pdf");
         request.filter = lang::text(Added::ReportPdfFiles) + QStringLiteral("|*.pdf");
         request.defaultSuffix = QStringLiteral("pdf");
-        const QString path = platform::dialogs().saveFile(this, request);
+        const QString path = platform::saveFileFor(QStringLiteral("SampleReport"), this, request);
         if (path.isEmpty())
             return;
         writeReportPdf(path, sample, m_counts->spectrum(), reportTexts());
@@ -469,7 +503,8 @@ ReportTexts TSamples::reportTexts() const {
     texts.headers = {lang::text(Added::KindColumn), lang::text(Added::GrainsColumn),
                      lang::text(Added::PercentColumn), lang::text(Added::ClassColumn)};
     texts.classNames = classNames();
-    texts.total = lang::text(Added::GrainsCounted);
+    texts.total =
+        lang::countText(m_counts->spectrum().total, Added::GrainsCountedOne, Added::GrainsCounted);
     texts.statement = statementText();
     texts.warning = warningText();
     return texts;
@@ -498,7 +533,7 @@ void TSamples::CountsCsvClick() {
         request.fileName = sampleShown().name + QStringLiteral(".csv");
         request.filter = lang::text(Added::CsvFiles) + QStringLiteral("|*.csv");
         request.defaultSuffix = QStringLiteral("csv");
-        const QString path = platform::dialogs().saveFile(this, request);
+        const QString path = platform::saveFileFor(QStringLiteral("SampleCsv"), this, request);
         if (path.isEmpty())
             return;
         QSaveFile file(path);
@@ -520,6 +555,10 @@ bool TSamples::eventFilter(QObject *watched, QEvent *event) {
         const bool plainKey = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
         if (plainKey && key->key() >= Qt::Key_1 && key->key() <= Qt::Key_9) {
             countGrain(key->key() - Qt::Key_1, 1);
+            return true;
+        }
+        if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier) {
+            RenameTypeClick();
             return true;
         }
         if (plainKey && (key->key() == Qt::Key_Plus || key->key() == Qt::Key_Minus)) {

@@ -52,6 +52,8 @@ public slots:
     void DeleteSampleClick();
     void AddPlantClick();
     void AddUnknownClick();
+    // A new name for the unknown type on the chosen row (also F2 in the counts).
+    void RenameTypeClick();
     void ReportClick();
     void PrintReportClick();
     void CountsCsvClick();
@@ -68,6 +70,8 @@ private:
     void saveSampleFields();
     void refreshCounts(int selectRow);
     QString statementText() const;
+    // `row` when it holds a type not in the atlas, else -1.
+    int unknownRow(int row) const;
     QString warningText() const;
     measure::Sample sampleShown() const;
     struct ReportTexts reportTexts() const;
@@ -94,6 +98,7 @@ private:
     QPlainTextEdit *m_notes = nullptr;
     QPushButton *m_addPlant = nullptr;
     QPushButton *m_addUnknown = nullptr;
+    QPushButton *m_rename = nullptr;
     QLabel *m_countsLabel = nullptr;
     QTableView *m_view = nullptr;
     CountsModel *m_counts = nullptr;

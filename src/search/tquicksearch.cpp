@@ -11,6 +11,7 @@
 #include "grid/lazythumbnails.h"
 #include "grid/tpicturegrid.h"
 #include "lang/addedtexts.h"
+#include "lang/plural.h"
 #include "platform/error.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/handlerguard.h"
@@ -151,7 +152,8 @@ void TQuickSearch::showHits(const QString &typed, const QList<QuickHit> &hits) {
     if (typed != m_edit->text())
         return;
     m_model->setHits(hits);
-    m_status->setText(lang::text(Added::PlantsFound).arg(hits.size()));
+    m_status->setText(
+        lang::countText(hits.size(), Added::PlantsFoundOne, Added::PlantsFound).arg(hits.size()));
     m_pictures->setEnabled(!hits.isEmpty());
 }
 

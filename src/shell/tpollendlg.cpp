@@ -8,10 +8,12 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileSystemModel>
 #include <QFrame>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStorageInfo>
 #include <QTreeView>
 
@@ -66,15 +68,15 @@ Tpollendlg::Tpollendlg(app::ProgramContext &context, QWidget *parent)
             [this](const QModelIndex &parent, int first, int last) {
                 hideSiblings(parent, first, last);
             });
-    // The folder model loads a directory's rows after the fact, which moves the selected folder
-    // down out of sight; each folder above it that finishes loading brings it back into view.
-    connect(m_model, &QFileSystemModel::directoryLoaded, this, [this](const QString &loaded) {
-        const QModelIndex current = DirectoryListBox1->currentIndex();
-        const QString selected = m_model->filePath(current);
-        if (current.isValid() &&
-            (selected == loaded || selected.startsWith(QDir(loaded).filePath(QString()))))
-            DirectoryListBox1->scrollTo(current, QAbstractItemView::PositionAtCenter);
-    });
+    // The folder model fills a folder's rows after the fact and sorts them later still, each
+    // time moving the folder opened at; until the user takes the tree over, every such change
+    // brings it back into view.
+    connect(m_model, &QFileSystemModel::rowsInserted, this, [this] { keepOpenedInSight(); });
+    connect(m_model, &QFileSystemModel::layoutChanged, this, [this] { keepOpenedInSight(); });
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, [this] { keepOpenedInSight(); });
+    m_scroll.setSingleShot(true);
+    m_scroll.setInterval(0);
+    connect(&m_scroll, &QTimer::timeout, this, [this] { scrollToOpened(); });
 
     DirectoryListBox1 = new QTreeView(this);
     DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
@@ -85,6 +87,8 @@ Tpollendlg::Tpollendlg(app::ProgramContext &context, QWidget *parent)
     DirectoryListBox1->setHeaderHidden(true);
     DirectoryListBox1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     DirectoryListBox1->header()->setStretchLastSection(false);
+    DirectoryListBox1->installEventFilter(this);
+    DirectoryListBox1->viewport()->installEventFilter(this);
 
     DriveComboBox1 = new QComboBox(this);
     DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
@@ -132,11 +136,43 @@ void Tpollendlg::setDirectory(const QString &path) {
     if (!index.isValid())
         return;
     DirectoryListBox1->setCurrentIndex(index);
-    DirectoryListBox1->scrollTo(index);
+    m_following = true;
+    scrollToOpened();
+}
+
+void Tpollendlg::keepOpenedInSight() {
+    if (m_following)
+        m_scroll.start();
+}
+
+void Tpollendlg::scrollToOpened() {
+    const QModelIndex current = DirectoryListBox1->currentIndex();
+    if (!m_following || !current.isValid())
+        return;
+    DirectoryListBox1->scrollTo(current, QAbstractItemView::PositionAtCenter);
+    // A deep folder is indented past a narrow list's right edge: its name starts in sight.
+    const QRect row = DirectoryListBox1->visualRect(current);
+    QScrollBar *across = DirectoryListBox1->horizontalScrollBar();
+    across->setValue(across->value() + row.left() - DirectoryListBox1->indentation());
+}
+
+bool Tpollendlg::eventFilter(QObject *watched, QEvent *event) {
+    // Once the user works the tree, it stays where the user puts it.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+        m_following = false;
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void Tpollendlg::DriveComboBox1Change() {
     const QString root = DriveComboBox1->currentData().toString();
+    m_following = false;
     showVolume(root);
     // A volume's own folder is its current directory here: there is no per-drive one.
     DirectoryListBox1->setCurrentIndex(m_model->index(root));

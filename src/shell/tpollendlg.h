@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QPersistentModelIndex>
+#include <QTimer>
 
 class QComboBox;
 class QFileSystemModel;
@@ -32,6 +33,9 @@ public:
 public slots:
     void DriveComboBox1Change();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 public:
     QFrame *Bevel1 = nullptr;
     QTreeView *DirectoryListBox1 = nullptr;
@@ -44,7 +48,14 @@ private:
     void hideSiblings(const QModelIndex &parent, int first, int last);
     int volumeIndexFor(const QString &path) const;
 
+    // The folder opened at is scrolled into view whenever the model's rows change, until the
+    // user works the tree.
+    void keepOpenedInSight();
+    void scrollToOpened();
+
     QFileSystemModel *m_model = nullptr;
+    QTimer m_scroll;
+    bool m_following = false;
     QPersistentModelIndex m_top; // the shown volume's own folder
 };
 

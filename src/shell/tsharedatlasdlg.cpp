@@ -2,6 +2,7 @@
 
 #include "dialogparts.h"
 #include "lang/addedtexts.h"
+#include "lang/plural.h"
 
 #include "platform/error.h"
 #include "platform/ui/handlerguard.h"
@@ -144,7 +145,7 @@ bool TSharedAtlasDlg::tryAddress() {
     if (words.isEmpty()) {
         try {
             const qint64 records = m_count(address());
-            words = lang::text(Added::ConnectionWorks)
+            words = lang::countText(records, Added::ConnectionWorksOne, Added::ConnectionWorks)
                         .arg(address().database, QString::number(records));
             works = true;
         } catch (const Error &error) {

@@ -4,6 +4,7 @@
 #include "csvexportdialog.h"
 #include "csvimport.h"
 #include "lang/addedtexts.h"
+#include "platform/ui/commandfolders.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorreport.h"
 #include "transferrun.h"
@@ -18,10 +19,9 @@ namespace {
 using lang::Added;
 using platform::Dialogs;
 
-platform::FileDialogRequest csvRequest(Added title, const QString &folder) {
+platform::FileDialogRequest csvRequest(Added title) {
     platform::FileDialogRequest request;
     request.title = lang::text(title);
-    request.directory = folder;
     request.filter = lang::text(Added::CsvFiles) + QStringLiteral("|*.csv");
     request.defaultSuffix = QStringLiteral("csv");
     return request;
@@ -44,10 +44,10 @@ QString picturesFolderFor(const QString &csvFile) {
 }
 
 void exportCsvCommand(QWidget *parent, const engine::AtlasLink::Address &atlas,
-                      const QString &folder, const std::optional<QList<qint64>> &records) {
-    platform::FileDialogRequest request = csvRequest(Added::CsvExportTitle, folder);
+                      const QString & /*folder*/, const std::optional<QList<qint64>> &records) {
+    platform::FileDialogRequest request = csvRequest(Added::CsvExportTitle);
     request.fileName = QStringLiteral("Floratab.csv");
-    const QString csvFile = platform::dialogs().saveFile(parent, request);
+    const QString csvFile = platform::saveFileFor(QStringLiteral("CsvExport"), parent, request);
     if (csvFile.isEmpty())
         return;
     CsvExportDialog choices(parent, picturesFolderFor(csvFile));
@@ -69,15 +69,15 @@ void exportCsvCommand(QWidget *parent, const engine::AtlasLink::Address &atlas,
         return;
     }
     report(parent,
-           lang::text(Added::ExportDone).arg(result.records).arg(result.pictures).arg(shown),
+           lang::text(Added::ExportDoneCounts).arg(result.records).arg(result.pictures).arg(shown),
            result.notes);
 }
 
 bool importCsvCommand(QWidget *parent, const engine::AtlasLink::Address &atlas,
-                      const QString &folder) {
-    platform::FileDialogRequest request = csvRequest(Added::CsvImportTitle, folder);
+                      const QString & /*folder*/) {
+    platform::FileDialogRequest request = csvRequest(Added::CsvImportTitle);
     request.mustExist = true;
-    const QString csvFile = platform::dialogs().openFile(parent, request);
+    const QString csvFile = platform::openFileFor(QStringLiteral("CsvImport"), parent, request);
     if (csvFile.isEmpty())
         return false;
 
@@ -90,7 +90,7 @@ bool importCsvCommand(QWidget *parent, const engine::AtlasLink::Address &atlas,
         report(parent, lang::text(Added::ImportCancelled), {});
         return false;
     }
-    report(parent, lang::text(Added::ImportDone).arg(result.records).arg(result.pictures),
+    report(parent, lang::text(Added::ImportDoneCounts).arg(result.records).arg(result.pictures),
            result.notes);
     return result.records > 0;
 }

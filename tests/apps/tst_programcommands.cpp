@@ -284,8 +284,8 @@ private slots:
         QCOMPARE(other, (QStringList{
                             QStringLiteral("file dialog: Choose the old atlas table (Floratab.db)"),
                             QStringLiteral("file dialog: Choose a folder for the new atlas"),
-                            QStringLiteral("message: 1 records and 0 pictures were imported into "
-                                           "%1/Floratab.db.")
+                            QStringLiteral("message: Imported into %1/Floratab.db - records: 1, "
+                                           "pictures: 0.")
                                 .arg(folder),
                             QStringLiteral("Notes:"),
                             QStringLiteral("record 1, plant: not UTF-8; read in code page 1252 as "

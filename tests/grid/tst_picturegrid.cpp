@@ -75,6 +75,8 @@ private slots:
     void aGestureOpensThePlant_data();
     void aGestureOpensThePlant();
     void backFromTheRecordWindowOnThePlantShownLast();
+    void aPlantDeletedMeanwhileIsToldNotSwapped_data();
+    void aPlantDeletedMeanwhileIsToldNotSwapped();
     void theBoxChoosesThePicturePage();
 };
 
@@ -179,6 +181,52 @@ void TstPictureGrid::backFromTheRecordWindowOnThePlantShownLast() {
     QCOMPARE(dialogs.messages(), QStringList());
     QCOMPARE(rowAfter, 1);
     QCOMPARE(nameAfter, "Beech");
+}
+
+void TstPictureGrid::aPlantDeletedMeanwhileIsToldNotSwapped_data() {
+    QTest::addColumn<bool>("allPlants");
+    QTest::addColumn<QString>("deleted"); // the first cell's plant
+    QTest::addColumn<QStringList>("left");
+    QTest::addRow("every plant") << true << "Alder" << QStringList{"Birch", "Yew"};
+    QTest::addRow("plants found") << false << "Yew" << QStringList{"Birch", "Alder"};
+}
+
+void TstPictureGrid::aPlantDeletedMeanwhileIsToldNotSwapped() {
+    QFETCH(bool, allPlants);
+    QFETCH(QString, deleted);
+    QFETCH(QStringList, left);
+    RecordsFixture f(Plants, false);
+    platform::ScriptedDialogs dialogs;
+    QString opened;
+    QStringList shown;
+    QString status;
+    dialogs.modal = [&](QDialog *dialog) {
+        if (auto *record = qobject_cast<records::TPollen *>(dialog)) {
+            opened = child<dbwidgets::DBEdit>(*record, "EditEng_name")->text();
+            return 0;
+        }
+        showAndWait(dialog);
+        // Another program deletes the plant of the first cell while the grid shows it.
+        f.sql(QStringLiteral("DELETE FROM Floratab WHERE plant = '%1'").arg(deleted));
+        auto *view = child<QListView>(*dialog, "PictureGridView");
+        QTest::keyClick(view, Qt::Key_Return);
+        for (int row = 0; row < view->model()->rowCount(); ++row)
+            shown << view->model()->index(row, 0).data().toString();
+        status = child<QLabel>(*dialog, "PictureGridStatus")->text();
+        return 0;
+    };
+    if (allPlants)
+        grid::runPictureGrid(*f.context, nullptr);
+    else
+        grid::runPictureGridOf(*f.context, {3, 1, 2}, nullptr);
+    // Never a neighbour in its place: the user is told, and the grid shows what is left.
+    QCOMPARE(opened, QString());
+    QCOMPARE(dialogs.messages(),
+             QStringList{QStringLiteral("The record of %1 is gone: another program has deleted "
+                                        "it. The grid now shows the atlas as it is.")
+                             .arg(deleted)});
+    QCOMPARE(shown, left);
+    QCOMPARE(status, QStringLiteral("2 plants"));
 }
 
 void TstPictureGrid::theBoxChoosesThePicturePage() {

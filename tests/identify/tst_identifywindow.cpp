@@ -162,14 +162,18 @@ void TestIdentifyWindow::candidatesShowHowTheyStand() {
 
 void TestIdentifyWindow::openingACandidateGivesTheRankedList_data() {
     QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<bool>("inTree"); // Enter among the characteristics
     QTest::addColumn<int>("row");
-    QTest::addRow("Enter on the first") << false << 0;
-    QTest::addRow("Enter on the third") << false << 2;
-    QTest::addRow("double click on the second") << true << 1;
+    QTest::addRow("Enter on the first") << false << false << 0;
+    QTest::addRow("Enter on the third") << false << false << 2;
+    QTest::addRow("double click on the second") << true << false << 1;
+    // Where the window opens: the best, whichever candidate was current before.
+    QTest::addRow("Enter in the characteristics") << false << true << 0;
 }
 
 void TestIdentifyWindow::openingACandidateGivesTheRankedList() {
     QFETCH(bool, doubleClick);
+    QFETCH(bool, inTree);
     QFETCH(int, row);
     RecordsFixture f;
     addGrains(f);
@@ -197,7 +201,11 @@ void TestIdentifyWindow::openingACandidateGivesTheRankedList() {
 
     auto *view = child<QTableView>(*window, "IdentifyResults");
     view->setFocus();
-    if (doubleClick) {
+    if (inTree) {
+        view->setCurrentIndex(window->model().index(2, IdentifyModel::English));
+        checks->setFocus();
+        QTest::keyClick(checks, Qt::Key_Return);
+    } else if (doubleClick) {
         const QRect cell = view->visualRect(window->model().index(row, IdentifyModel::English));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());

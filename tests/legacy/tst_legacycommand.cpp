@@ -74,7 +74,7 @@ private slots:
                  QStringLiteral("Choose the old atlas table (Floratab.db)"));
         QCOMPARE(dialogs.shown.value(1).kind, QStringLiteral("directory"));
         QCOMPARE(dialogs.messages(),
-                 QStringList{QStringLiteral("3 records and 0 pictures were imported into %1.")
+                 QStringList{QStringLiteral("Imported into %1 - records: 3, pictures: 0.")
                                  .arg(folder + QStringLiteral("/Floratab.db"))});
         QCOMPARE(dialogs.shown.last().kind, QStringLiteral("ask"));
         QCOMPARE(dialogs.shown.last().text,

@@ -12,7 +12,8 @@
 #include "measuring/scalebar.h"
 #include "records/tpollen.h"
 
-#include <QDoubleSpinBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -58,8 +59,11 @@ private slots:
     void linesGiveAxesByTheScale();
     void calibrationByLine();
     void calibrationByTyping();
+    void lengthNotAboveZeroIsRefused_data();
+    void lengthNotAboveZeroIsRefused();
     void sizeOnlyOnClick();
     void keptWithTheRecord();
+    void keptFiguresStayInSight();
     void scaleBarLength_data();
     void scaleBarLength();
     void scaleBarOnSavedCopy();
@@ -86,7 +90,7 @@ void TestMeasureTool::calibrationByLine() {
     Measuring m;
     platform::ScriptedDialogs dialogs;
     dialogs.modal = [](QDialog *dialog) {
-        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("KnownLengthValue"))->setValue(100);
+        dialog->findChild<QLineEdit *>(QStringLiteral("KnownLengthValue"))->setText("100");
         return int(QDialog::Accepted);
     };
     m.tool->startCalibration();
@@ -112,7 +116,7 @@ void TestMeasureTool::calibrationByLine() {
             calibration->findChild<QPushButton *>(QStringLiteral("DrawOnMicrometer"))->click();
             return calibration->result();
         }
-        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("KnownLengthValue"))->setValue(50);
+        dialog->findChild<QLineEdit *>(QStringLiteral("KnownLengthValue"))->setText("50");
         return int(QDialog::Accepted);
     };
     m.tool->CalibrateClick();
@@ -130,6 +134,45 @@ void TestMeasureTool::calibrationByTyping() {
     const QList<measure::Objective> expected{{QStringLiteral("40x"), 0.25},
                                              {QStringLiteral("100x oil"), 0.1}};
     QCOMPARE(dialog.objectives(), expected);
+}
+
+void TestMeasureTool::lengthNotAboveZeroIsRefused_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("byOk"); // OK pressed in the window, else the window's run accepted
+    QTest::addRow("zero") << "0" << true;
+    QTest::addRow("zero with decimals") << "0.00" << false;
+    QTest::addRow("empty") << "" << true;
+    QTest::addRow("blanks") << "   " << false;
+    QTest::addRow("minus") << "-50" << true;
+    QTest::addRow("not a number") << "abc" << false;
+}
+
+void TestMeasureTool::lengthNotAboveZeroIsRefused() {
+    QFETCH(QString, typed);
+    QFETCH(bool, byOk);
+    Measuring m;
+    platform::ScriptedDialogs dialogs;
+    bool stayedOpen = false;
+    dialogs.modal = [&](QDialog *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("KnownLengthValue"))->setText(typed);
+        if (!byOk)
+            return int(QDialog::Accepted);
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        // Refused, the window waits for another length; the user gives up.
+        stayedOpen = dialog->result() != QDialog::Accepted;
+        return int(QDialog::Rejected);
+    };
+    m.tool->startCalibration();
+    m.tool->drawLine({0, 0}, {400, 0});
+    QCOMPARE(stayedOpen, byOk);
+    QCOMPARE(dialogs.messages(),
+             QStringList{QStringLiteral("The length must be a number above 0 (in \u00b5m); \"%1\" "
+                                        "is not. Nothing was calibrated.")
+                             .arg(typed)});
+    // Nothing stored: the scale is the one the objective had.
+    QCOMPARE(m.tool->scale(), 0.25);
+    QCOMPARE(measuring::storedObjectives().at(1),
+             (measure::Objective{QStringLiteral("40x"), 0.25}));
 }
 
 void TestMeasureTool::sizeOnlyOnClick() {
@@ -173,6 +216,27 @@ void TestMeasureTool::keptWithTheRecord() {
     table.deleteRecord();
     QCOMPARE(m.fixture.sql(QStringLiteral("SELECT count(*) || '' FROM Measurements")),
              QStringList{"0"});
+}
+
+void TestMeasureTool::keptFiguresStayInSight() {
+    Measuring m;
+    auto *keep = m.window->findChild<QPushButton *>(QStringLiteral("MeasureKeep"));
+    m.tool->drawLine({10, 10}, {10, 130}); // P 30 um
+    m.tool->drawLine({0, 50}, {160, 50});  // E 40 um
+    QVERIFY(keep->isEnabled());
+    keep->click();
+    QCOMPARE(m.tool->measurements().size(), 1);
+    // The figures kept are still shown, and cannot be kept a second time.
+    QCOMPARE(m.tool->polar(), 30.0);
+    QCOMPARE(m.tool->equatorial(), 40.0);
+    QVERIFY(!keep->isEnabled());
+    m.tool->KeepClick();
+    QCOMPARE(m.tool->measurements().size(), 1);
+    // The next line is the next grain's P.
+    m.tool->drawLine({0, 0}, {0, 128}); // 32 um
+    QCOMPARE(m.tool->polar(), 32.0);
+    QCOMPARE(m.tool->equatorial(), 40.0);
+    QVERIFY(keep->isEnabled());
 }
 
 void TestMeasureTool::scaleBarLength_data() {

@@ -52,6 +52,8 @@ private slots:
     void textLines_data();
     void textLines();
     void quotedValueIsFoundAsTyped();
+    void fieldsSearchTheirColumns();
+    void noFieldPastTheLast();
 };
 
 void tst_Composition::propose_data() {
@@ -64,7 +66,8 @@ void tst_Composition::propose_data() {
     QTest::addColumn<QString>("proposal");
 
     const QStringList fresh{Select, From};
-    const QString rosa = QStringLiteral("WHERE Upper(plant) LIKE Upper(\"%rosa%\")");
+    // "Plant Name" is the local name, as the record window labels it.
+    const QString rosa = QStringLiteral("WHERE Upper(Finname) LIKE Upper(\"%rosa%\")");
 
     QTest::addRow("first typed condition")
         << fresh << 2 << Way::Typed << "rosa" << QStringList{Select, From, "WHERE Upper(Botname)"}
@@ -92,24 +95,41 @@ void tst_Composition::propose_data() {
         << "WHERE Upper(Upper(psize) ) LIKE Upper(\"40-50\")";
     QTest::addRow("ORDER BY without a condition")
         << QStringList{Select, From, "ORDER BY plant"} << 1 << Way::Typed << "rosa"
-        << QStringList{Select, From, "WHERE Upper(plant)", "ORDER BY plant"} << 2 << rosa;
+        << QStringList{Select, From, "WHERE Upper(Finname)", "ORDER BY plant"} << 2 << rosa;
     QTest::addRow("ORDER BY after one condition")
         << QStringList{Select, From, rosa, "ORDER BY plant"} << 4 << Way::ListItem << "Oblate"
         << QStringList{Select, From, rosa, "AND Upper(shape)", "ORDER BY plant"} << 3
         << "AND Upper(shape) LIKE Upper(\"Oblate\")";
     QTest::addRow("order by in small letters")
         << QStringList{Select, From, "order by Botname"} << 1 << Way::Typed << "rosa"
-        << QStringList{Select, From, "WHERE Upper(plant)", "order by Botname"} << 2 << rosa;
+        << QStringList{Select, From, "WHERE Upper(Finname)", "order by Botname"} << 2 << rosa;
     QTest::addRow("double quote typed")
-        << fresh << 1 << Way::Typed << "O\"Neil" << QStringList{Select, From, "WHERE Upper(plant)"}
+        << fresh << 12 << Way::Typed << "O\"Neil" << QStringList{Select, From, "WHERE Upper(plant)"}
         << 2 << "WHERE Upper(plant) LIKE Upper(\"%O\"\"Neil%\")";
     QTest::addRow("double quote in a list item")
         << fresh << 11 << Way::ListItem << "\"wild\"" << QStringList{Select, From, "WHERE comments"}
         << 2 << "WHERE comments LIKE \"\"\"wild\"\"\"";
     QTest::addRow("loaded text of one line")
         << QStringList{"SELECT plant FROM Floratab"} << 1 << Way::Typed << "x"
-        << QStringList{"SELECT plant FROM Floratab", "WHERE Upper(plant)"} << 1
-        << "WHERE Upper(plant) LIKE Upper(\"%x%\")";
+        << QStringList{"SELECT plant FROM Floratab", "WHERE Upper(Finname)"} << 1
+        << "WHERE Upper(Finname) LIKE Upper(\"%x%\")";
+    QTest::addRow("Plant Name typed searches the local name")
+        << fresh << 1 << Way::Typed << "kløver" << QStringList{Select, From, "WHERE Upper(Finname)"}
+        << 2 << "WHERE Upper(Finname) LIKE Upper(\"%kløver%\")";
+    QTest::addRow("English Name typed searches the English name")
+        << fresh << 12 << Way::Typed << "clover" << QStringList{Select, From, "WHERE Upper(plant)"}
+        << 2 << "WHERE Upper(plant) LIKE Upper(\"%clover%\")";
+    // A statement saved before "Plant Name" meant the local name is SQL text: it stays as it is,
+    // and an English name condition joins it.
+    const QString saved = QStringLiteral("WHERE Upper(plant) LIKE Upper(\"%rose%\")");
+    QTest::addRow("English Name after a saved condition")
+        << QStringList{Select, From, saved} << 12 << Way::Typed << "hip"
+        << QStringList{Select, From, saved, "AND Upper(plant)"} << 3
+        << "AND Upper(plant) LIKE Upper(\"%hip%\")";
+    QTest::addRow("Plant Name after a saved condition")
+        << QStringList{Select, From, saved} << 1 << Way::Typed << "rose"
+        << QStringList{Select, From, saved, "AND Upper(Finname)"} << 3
+        << "AND Upper(Finname) LIKE Upper(\"%rose%\")";
 }
 
 void tst_Composition::propose() {
@@ -329,6 +349,29 @@ void tst_Composition::quotedValueIsFoundAsTyped() {
     for (; !query.eof(); query.next())
         found.append(query.fieldText(QStringLiteral("plant")));
     QCOMPARE(found, QStringList{"O\"Neil"});
+}
+
+void tst_Composition::fieldsSearchTheirColumns() {
+    // Each field searches the column the record window shows under the same label.
+    CompositionState state;
+    QueryComposer composer(state);
+    QStringList columns;
+    for (int field = 1; field <= SearchFieldCount; ++field)
+        columns << composer.fieldName(field);
+    QCOMPARE(columns,
+             (QStringList{"Finname", "Botname", "psize", "shape", "apertures", "type", "surface",
+                          "exine", "structure", "colour", "comments", "plant"}));
+    QCOMPARE(searchFields()[0].labelRow, 349);
+    QCOMPARE(searchFields()[11].labelRow, 381);
+    // The hidden list of the table's fields is the table's, in record order.
+    QCOMPARE(tableFieldNames().mid(0, 2), (QStringList{"plant", "Botname"}));
+}
+
+void tst_Composition::noFieldPastTheLast() {
+    CompositionState state;
+    QueryComposer composer(state);
+    QVERIFY_THROWS_EXCEPTION(florasta::Error, composer.fieldName(0));
+    QVERIFY_THROWS_EXCEPTION(florasta::Error, composer.fieldName(13));
 }
 
 QTEST_GUILESS_MAIN(tst_Composition)

@@ -527,7 +527,7 @@ void tst_PQuery::dialogsTakeClicksOverTheModalWindow() {
                       entry.OKBtn->mapTo(&entry, entry.OKBtn->rect().center()));
     QVERIFY(!entry.isVisible());
     QCOMPARE(child<QPlainTextEdit>(*window, "Memo2")->toPlainText(),
-             QStringLiteral("WHERE Upper(plant) LIKE Upper(\"%Erica%\")"));
+             QStringLiteral("WHERE Upper(Finname) LIKE Upper(\"%Erica%\")"));
 }
 
 void tst_PQuery::run_data() {
@@ -648,7 +648,7 @@ void tst_PQuery::resultExportsTheShownRecords() {
     m_fixture->dialogs.files.enqueue(csv);
     m_fixture->dialogs.modal = [](QDialog *) { return int(QDialog::Accepted); };
     QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY2(m_fixture->dialogs.messages().value(0).startsWith("2 records and 0 pictures"),
+    QVERIFY2(m_fixture->dialogs.messages().value(0).startsWith("Written to "),
              qPrintable(m_fixture->dialogs.messages().join('\n')));
     QFile written(csv);
     QVERIFY(written.open(QIODevice::ReadOnly));
@@ -703,11 +703,11 @@ void tst_PQuery::rejectedStatementKeepsTheList() {
     QCOMPARE(entries(*window), before);
     QVERIFY(child<QListView>(*window, "ListBox2")->isVisible());
 
-    // An empty statement runs nothing.
+    // An empty statement runs the search over every plant, and asks nothing.
     m_fixture->dialogs.shown.clear();
-    window->composer().setLines({});
-    window->SpeedButton11Click();
-    QVERIFY(!window->isRunning());
+    runStatement(*window, {});
+    QCOMPARE(window->composer().lines(), Fresh);
+    QCOMPARE(entries(*window).size(), QueryFixture::rows().size());
     QVERIFY(m_fixture->dialogs.shown.isEmpty());
 }
 

@@ -23,6 +23,7 @@ const QList<Plant> Plants = {
     {"Apple", "Malus domestica", "Æble"},
     {"Blueberry", "Vaccinium myrtillus", "Blåbær"},
     {"Red clover", "Trifolium pratense", "Rødkløver"},
+    {"White clover", "Trifolium repens", "Hvid-kløver"},
     {"Honeysuckle", "Lonicera periclymenum", "Kaprifolium"},
     {"Melilot", "Melilotus officinalis", "Honningurt"},
     {"Chicory", "Cichorium intybus", "Cichorie"},
@@ -103,12 +104,18 @@ void TestQuickSearch::matchExpression_data() {
     QTest::addRow("one word") << "honn"
                               << "\"honn\"*";
     QTest::addRow("two words, extra spaces") << "  red   clo "
-                                             << "\"red\"* \"clo\"*";
+                                             << "\"red\"* AND \"clo\"*";
     // Quotes, stars and operators of FTS5 never reach it as such.
     QTest::addRow("punctuation splits") << "st.john's-wort"
-                                        << "\"st\"* \"john\"* \"s\"* \"wort\"*";
+                                        << "\"st\"* AND \"john\"* AND \"s\"* AND \"wort\"*";
     QTest::addRow("operator words are words") << "NOT OR"
-                                              << "\"NOT\"* \"OR\"*";
+                                              << "\"NOT\"* AND \"OR\"*";
+    // FTS5 refuses a bare space next to a bracketed group: every word is joined by AND.
+    QTest::addRow("two words, the second Danish") << "hvid kløver"
+                                                  << "\"hvid\"* AND (\"kløver\"* OR \"kloever\"*)";
+    QTest::addRow("hyphen between two Danish words")
+        << "Rød-kløver"
+        << "(\"Rød\"* OR \"Roed\"*) AND (\"kløver\"* OR \"kloever\"*)";
     QTest::addRow("quote and star") << "\"*"
                                     << "";
     QTest::addRow("nothing typed") << ""
@@ -141,9 +148,10 @@ void TestQuickSearch::finds_data() {
         const char *on = server ? "server" : "file";
         QTest::addRow("%s: local name prefix", on) << server << "honn" << names({"Melilot"});
         QTest::addRow("%s: letter case", on) << server << "HONNINGURT" << names({"Melilot"});
-        QTest::addRow("%s: botanic name", on) << server << "trifol" << names({"Red clover"});
+        QTest::addRow("%s: botanic name", on)
+            << server << "trifol" << names({"Red clover", "White clover"});
         QTest::addRow("%s: English, second word", on)
-            << server << "clover" << names({"Red clover"});
+            << server << "clover" << names({"Red clover", "White clover"});
         QTest::addRow("%s: words in any order", on)
             << server << "clover red" << names({"Red clover"});
         QTest::addRow("%s: every word must match", on) << server << "clover apple" << names({});
@@ -164,6 +172,26 @@ void TestQuickSearch::finds_data() {
             << server << "m" << names({"Apple", "Blueberry", "Melilot"});
         QTest::addRow("%s: inside a word is no prefix", on) << server << "ngurt" << names({});
         QTest::addRow("%s: only punctuation", on) << server << "-*\"" << names({});
+        // Several words, some with æ, ø or å, as a Danish beekeeper types them.
+        QTest::addRow("%s: two words, ø in the second", on)
+            << server << "hvid kløver" << names({"White clover"});
+        QTest::addRow("%s: ø word first", on) << server << "kløver hvid" << names({"White clover"});
+        QTest::addRow("%s: hyphenated as stored", on)
+            << server << "Hvid-kløver" << names({"White clover"});
+        QTest::addRow("%s: ø in a word, then a plain one", on)
+            << server << "rødkl trifol" << names({"Red clover"});
+        QTest::addRow("%s: ø typed as oe", on)
+            << server << "hvid kloever" << names({"White clover"});
+        QTest::addRow("%s: words in quotes", on)
+            << server << "\"hvid\" \"kløver\"" << names({"White clover"});
+        QTest::addRow("%s: quote inside a word", on) << server << "kløv\"er hvid" << names({});
+        QTest::addRow("%s: æ and ø words together", on) << server << "æble kløver" << names({});
+        QTest::addRow("%s: Danish name and Latin", on)
+            << server << "kløver repens" << names({"White clover"});
+        QTest::addRow("%s: three words, two Danish", on)
+            << server << "blåbær vaccin myrt" << names({"Blueberry"});
+        QTest::addRow("%s: å word, then a plain one", on)
+            << server << "blå vacc" << names({"Blueberry"});
     }
 }
 

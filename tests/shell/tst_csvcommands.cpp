@@ -9,7 +9,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
+#include <QStandardPaths>
 
 using namespace florasta;
 using namespace florasta::shell;
@@ -74,11 +77,15 @@ private slots:
         trigger("ExportCsv1");
 
         QCOMPARE(dialogs.shown.value(0).kind, QStringLiteral("saveFile"));
-        QCOMPARE(dialogs.shown.value(0).request.directory, f.path(QStringLiteral("Pollen")));
-        QCOMPARE(dialogs.messages(),
-                 QStringList{QStringLiteral("%1 records and 0 pictures were written to %2.")
-                                 .arg(records)
-                                 .arg(csv)});
+        // The user's documents, not the program's own data folder.
+        const QString documents =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(dialogs.shown.value(0).request.directory,
+                 QFileInfo(documents).isDir() ? documents : QDir::homePath());
+        QCOMPARE(
+            dialogs.messages(),
+            QStringList{
+                QStringLiteral("Written to %1 - records: %2, pictures: 0.").arg(csv).arg(records)});
         const QByteArray written = fileBytes(csv);
         QCOMPARE(written.startsWith("\xEF\xBB\xBF"), spreadsheets);
         QVERIFY(written.contains("Lbr,plant,Botname,"));
@@ -100,7 +107,7 @@ private slots:
         QTest::addColumn<int>("added");
         QTest::addColumn<QString>("message");
         QTest::addRow("two records") << QByteArray("plant,Pollenplant\nLime,1\nHazel,0\n") << 2
-                                     << "2 records and 0 pictures were added to the atlas.";
+                                     << "Added to the atlas - records: 2, pictures: 0.";
         QTest::addRow("a fault on the last line")
             << QByteArray("plant,Pollenplant\nLime,1\nHazel,perhaps\n") << 0
             << "in.csv:3: Pollenplant must be 1, 0, true, false or empty";

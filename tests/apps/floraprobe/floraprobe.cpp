@@ -55,11 +55,13 @@
 //   helpnav           F1 in the main window, a link followed, then Alt+Left, Alt+Right and Ctrl+W
 //                     in the help window; writes "back=", "forward=" (the page shown) and "help="
 //                     (closed or open) (helpprobe.cpp)
+//   picturepath, identifyenter   see queryprobe.h
 //   quit              closes the main window
 //   menukeys:, altkeys:, stepkeys:, liststeps:  the keyboard's steps, described in keysteps.h
 // FLORASTA_PROBE_OUT: the file the dumps, and any unexpected message box, are appended to.
 #include "helpprobe.h"
 #include "keysteps.h"
+#include "queryprobe.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -203,6 +205,7 @@ private:
                 probe::pressF1In(main, arg);
             } else if (step == QLatin1String("helpnav")) {
                 probe::walkHelpHistory(main);
+            } else if (runQueryProbeStep(main, step)) {
             } else if (step == QLatin1String("quit"))
                 main->close();
         }

@@ -1,0 +1,125 @@
+// The real floraview worked by the probe plug-in where keys, focus and windows matter: Enter in
+// the identification's characteristics, and the picture path dialog's folder list.
+#include "support/files.h"
+#include "support/storedsettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace florasta;
+
+namespace {
+
+const QString ProgramDir = QFileInfo(QStringLiteral(FLORAVIEW_EXE)).absolutePath() + u'/';
+
+QStringList probeLines(const QString &file) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(in.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TstProgramSearch : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        m_registry = std::make_unique<QTemporaryDir>();
+        m_data = std::make_unique<QTemporaryDir>();
+        m_out = m_data->filePath(QStringLiteral("probe.txt"));
+        const QString atlas = m_data->filePath(QStringLiteral("Floratab.db"));
+        QVERIFY(QFile::copy(QStringLiteral(SAMPLE_ATLAS), atlas));
+        QFile::setPermissions(atlas, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        support::storeSetting(QStringLiteral("Maindatadir"), m_data->path() + u'/',
+                              m_registry->path());
+        language(QStringLiteral("44"));
+    }
+
+    void enterInTheCharacteristicsOpensTheBest_data() {
+        QTest::addColumn<QString>("country");
+        QTest::addRow("English") << QStringLiteral("44");
+        QTest::addRow("Danish") << QStringLiteral("45");
+    }
+
+    // The window opens with the keyboard on the characteristics: a colour ticked there, Enter
+    // opens the best candidate's record, as Enter on the candidates does.
+    void enterInTheCharacteristicsOpensTheBest() {
+        QFETCH(QString, country);
+        language(country);
+        runFloraview(QStringLiteral("identifyenter;quit"));
+        QCOMPARE(probeLines(m_out).join(u'\n'), QStringLiteral("record=Heather"));
+    }
+
+    void picturePathShowsTheFolderItOpensAt_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addRow("three levels deep") << QStringLiteral("m/n/o");
+        QTest::addRow("spaces and other scripts")
+            << QStringLiteral("m/n/Bilder \u00e6\u00f8\u00e5 \u82b1");
+    }
+
+    // The dialog opens where the program runs. Among many folders that the model lists after
+    // the dialog shows, that folder must be in sight.
+    void picturePathShowsTheFolderItOpensAt() {
+        QFETCH(QString, folder);
+        QTemporaryDir tree;
+        QVERIFY(QDir(tree.path()).mkpath(folder));
+        // Folders before and after it at every level, more than the list shows at once.
+        const QStringList levels = folder.split(u'/');
+        QString at = tree.path();
+        for (const QString &level : levels) {
+            for (int i = 0; i < 40; ++i) {
+                QVERIFY(QDir(at).mkpath(QStringLiteral("a%1").arg(i, 2, 10, QLatin1Char('0'))));
+                QVERIFY(QDir(at).mkpath(QStringLiteral("z%1").arg(i, 2, 10, QLatin1Char('0'))));
+            }
+            at += u'/' + level;
+        }
+        runFloraview(QStringLiteral("picturepath;quit"), at);
+        QCOMPARE(probeLines(m_out).join(u'\n'),
+                 QStringLiteral("path=%1\npathrow=in sight").arg(at));
+    }
+
+private:
+    void language(const QString &country) {
+        support::storeSetting(QStringLiteral("LangFile"),
+                              ProgramDir + QStringLiteral("Wlang32.") + country,
+                              m_registry->path());
+        support::storeSetting(QStringLiteral("Country"), country, m_registry->path());
+    }
+
+    void runFloraview(const QString &script, const QString &workingDir = {}) {
+        QProcess floraview;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("FLORASTA_REGISTRY_DIR"), m_registry->path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(PROBE_PLUGIN_DIR));
+        env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("floraprobe"));
+        env.insert(QStringLiteral("FLORASTA_PROBE_SCRIPT"), script);
+        env.insert(QStringLiteral("FLORASTA_PROBE_OUT"), m_out);
+        floraview.setProcessEnvironment(env);
+        floraview.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (!workingDir.isEmpty())
+            floraview.setWorkingDirectory(workingDir);
+        floraview.start(QStringLiteral(FLORAVIEW_EXE), {});
+        QVERIFY(floraview.waitForStarted());
+        if (!floraview.waitForFinished(60000)) {
+            floraview.kill();
+            floraview.waitForFinished();
+            qWarning("%s", support::fileBytes(m_out).constData());
+            QFAIL("floraview did not finish its script");
+        }
+        QCOMPARE(floraview.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(floraview.exitCode(), 0);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_registry;
+    std::unique_ptr<QTemporaryDir> m_data;
+    QString m_out;
+};
+
+QTEST_GUILESS_MAIN(TstProgramSearch)
+#include "tst_programsearch.moc"
