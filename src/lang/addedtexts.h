@@ -263,6 +263,25 @@ enum class Added : int {
     // The keyboard: menus, the navigator's keys, the record window's places: rows 920-949.
 
     // Open atlas, new atlas, all plants, tool tips: rows 950-979.
+    PlantCountOne = 950,
+    PlantCountMany,
+    SharedAtlasOnServer,
+    NewAtlasItem,
+    NewAtlasFolderTitle,
+    FolderHoldsAtlasSwitch,
+    NewAtlasSwitch,
+    FolderWithoutAtlasMake,
+    AllPlantsItem,
+    StretchPictureHint,
+    OwnSizeHint,
+    CopyPictureHint,
+    PastePictureHint,
+    CutPictureHint,
+    LoadPictureHint,
+    SavePictureHint,
+    MoreCommandsHint,
+    AtlasHoldsNoPlant,
+    ThisComputer,
 
     // The query builder's name fields, searches, calibration and small mends: rows 980-1009.
 
