@@ -47,8 +47,14 @@
 //                     the window opens on) and "default=" (its default button), types <text>
 //                     through the window system, writes "typed=" (the name box's text), presses
 //                     Esc there and writes "shared=closed" once the window has gone
+//   title             writes "title=" (the main window's title, once it has its count)
+//   allplants:<text>  opens Databases, All plants, writes what the record window's plant list
+//                     shows, types <text> into it and presses Enter (see atlasprobe.h)
+//   newatlas:<folder> opens Databases, New atlas..., picks <folder> and answers Yes
 //   quit              closes the main window
 // FLORASTA_PROBE_OUT: the file the dumps, and any unexpected message box, are appended to.
+#include "atlasprobe.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -185,6 +191,14 @@ private:
                 shootMenu(main, arg.section(u':', 0, 0), arg.section(u':', 1));
             } else if (step.startsWith(QLatin1String("legacy:"))) {
                 importLegacy(main, arg.split(u':'));
+            } else if (step == QLatin1String("title")) {
+                floraprobe::writeTitle(main, &Driver::write);
+            } else if (step.startsWith(QLatin1String("allplants:"))) {
+                floraprobe::allPlants(main, arg, &Driver::write);
+            } else if (step.startsWith(QLatin1String("newatlas:"))) {
+                m_answerYes = true;
+                floraprobe::newAtlas(main, arg, &Driver::write);
+                m_answerYes = false;
             } else if (step == QLatin1String("quit"))
                 main->close();
         }
