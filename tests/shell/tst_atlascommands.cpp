@@ -214,7 +214,8 @@ private slots:
         f.context->setDataModule(&module);
         main.show();
         QTRY_VERIFY(main.windowTitle().endsWith(QStringLiteral(" plants)")));
-        const int before = module.Florasta().recordCount();
+        module.openFlorasta();
+        const qint64 before = module.Florasta().recordCount();
         ScriptedDialogs dialogs;
         dialogs.modal = [&](QDialog *) {
             engine::Table &table = module.Florasta();

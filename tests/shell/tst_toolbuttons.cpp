@@ -1,12 +1,15 @@
 #include "shell/tmain1.h"
 
 #include "data/datamodule.h"
+#include "query/querybuilderstate.h"
 #include "support/scripteddialogs.h"
 #include "support/shellfixture.h"
 #include "support/widgets.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -21,11 +24,12 @@ using platform::ScriptedDialogs;
 namespace {
 
 // The buttons of `window` a user meets without a tooltip or a spoken name. Qt's own helpers (a
-// tab bar's scroll arrows, a tool bar's extension) are Qt's to name.
+// tab bar's scroll arrows, a tool bar's extension, a line edit's clear button) are Qt's to name.
 QStringList unnamedButtons(const QWidget &window) {
     QStringList unnamed;
     for (const QToolButton *button : window.findChildren<QToolButton *>()) {
         if (qobject_cast<const QTabBar *>(button->parentWidget()) ||
+            qobject_cast<const QLineEdit *>(button->parentWidget()) || // its clear button
             button->objectName().startsWith(QLatin1String("qt_")))
             continue;
         if (button->toolTip().trimmed().isEmpty() || button->accessibleName().trimmed().isEmpty())
@@ -136,6 +140,7 @@ private slots:
         TMain1 main(*f.context);
         data::TDataModule1 module(*f.session);
         f.context->setDataModule(&module);
+        query::installQueryBuilderState(*f.context); // as the program start does
         ScriptedDialogs dialogs;
         QStringList unnamed;
         int windows = 0;
@@ -153,9 +158,9 @@ private slots:
         };
         main.findChild<QAction *>(command)->trigger();
         f.context->setDataModule(nullptr);
-        QCOMPARE(dialogs.messages(), QStringList());
+        QCOMPARE(dialogs.messages().join(u'\n'), QString());
         QCOMPARE(windows, 1);
-        QCOMPARE(unnamed, QStringList());
+        QCOMPARE(unnamed.join(u'\n'), QString());
     }
 
 private:
