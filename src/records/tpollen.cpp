@@ -97,6 +97,9 @@ TPollen::TPollen(app::ProgramContext &context, QWidget *parent)
     connect(ui.SpeedButton10, &QToolButton::clicked, this, &TPollen::Exit1Click);
     connect(ui.SpeedButton18, &QToolButton::clicked, this, &TPollen::SpeedButton18Click);
     connect(ui.SpeedButton19, &QToolButton::clicked, this, &TPollen::SpeedButton19Click);
+    // Empty until a plant list is given, as a list of names is.
+    ui.plants = new PlantEntriesModel({}, this);
+    ui.ListBox10->setModel(ui.plants);
     followPlantChoice(ui.ListBox10, [this] { ListBox10Click(); });
     for (dbwidgets::DBComboBox *box : ui.boxes) {
         connect(box, &dbwidgets::DBComboBox::entered, this, &TPollen::DBComboBox1Enter);
