@@ -3,6 +3,8 @@
 #include "engine/atlaslink.h"
 #include "records/recordsfixture.h"
 
+#include "../engine/enginefixture.h"
+
 #include <QListView>
 #include <QtTest>
 
@@ -19,17 +21,22 @@ constexpr int PlantCount = 3000;
 
 struct ManyPlants {
     ManyPlants() {
-        for (int i = 0; i < PlantCount; ++i) {
-            const int n = PlantCount - 1 - i; // the numbers fall as the records rise
-            names.append(QStringLiteral("%1 %2")
-                             .arg(QString::fromUtf8(Words[n % std::size(Words)]))
-                             .arg(n, 4, 10, QChar(u'0'))
-                             .toUtf8());
-        }
-        QList<records::test::Plant> plants;
-        for (const QByteArray &name : names)
-            plants.append({name.constData(), "Planta", "Plante"});
-        fixture = std::make_unique<records::test::RecordsFixture>(plants, false);
+        fixture =
+            std::make_unique<records::test::RecordsFixture>(QList<records::test::Plant>{}, false);
+        // One statement: a record at a time would sync the file a few thousand times.
+        QStringList words;
+        for (size_t k = 0; k < std::size(Words); ++k)
+            words << QStringLiteral("(%1, '%2')").arg(k).arg(QString::fromUtf8(Words[k]));
+        engine::test::rawSql(
+            fixture->atlasFile,
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
+                           "WHERE i < %1), words(k, w) AS (VALUES %2) "
+                           "INSERT INTO Floratab (plant, Botname, Finname) "
+                           "SELECT w || ' ' || printf('%04d', %1 - i), 'Planta', 'Plante' "
+                           "FROM n JOIN words ON k = (%1 - i) % %3 ORDER BY i")
+                .arg(PlantCount - 1)
+                .arg(words.join(QStringLiteral(", ")))
+                .arg(std::size(Words)));
     }
     std::unique_ptr<AllPlantsModel> open(const QString &column = QStringLiteral("plant")) const {
         auto model = std::make_unique<AllPlantsModel>(
@@ -38,7 +45,6 @@ struct ManyPlants {
         model->reload();
         return model;
     }
-    QList<QByteArray> names;
     std::unique_ptr<records::test::RecordsFixture> fixture;
 };
 
