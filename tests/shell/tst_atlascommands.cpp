@@ -3,6 +3,7 @@
 #include "app/folderatlas.h"
 #include "data/datamodule.h"
 #include "engine/field.h"
+#include "engine/session.h"
 #include "engine/table.h"
 #include "lang/addedtexts.h"
 #include "records/tpollen.h"
@@ -228,6 +229,30 @@ private slots:
         QTRY_VERIFY2(main.windowTitle().endsWith(QStringLiteral("(%1 plants)").arg(before + 1)),
                      qPrintable(main.windowTitle()));
         f.context->setDataModule(nullptr);
+    }
+
+    // A shared atlas is named by its alias and its server, at once and whether or not the server
+    // answers.
+    void titleNamesTheSharedAtlas_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("place");
+        QTest::addRow("a server by name") << "db.invalid"
+                                          << "Club on db.invalid";
+        QTest::addRow("a socket on this computer") << "/nonexistent-socket-folder"
+                                                   << "Club on this computer";
+    }
+    void titleNamesTheSharedAtlas() {
+        QFETCH(QString, host);
+        QFETCH(QString, place);
+        f.session->setConfigMode(engine::Session::AllModes);
+        f.session->addServerAlias(QStringLiteral("Club"), host, QStringLiteral("1"),
+                                  QStringLiteral("club"), {});
+        f.session->saveConfigFile();
+        support::storeSetting(QStringLiteral("SharedAtlas"), QStringLiteral("Club"));
+        TMain1 main(*f.context);
+        QCOMPARE(f.values().sharedAtlas, QStringLiteral("Club"));
+        main.FormShow();
+        QCOMPARE(main.windowTitle(), QStringLiteral("Florasta 2.0 - ") + place);
     }
 
     void allPlantsOpensTheRecordWindowWithEveryPlant() {
