@@ -4,10 +4,8 @@
 #include "lazythumbnails.h"
 
 #include "engine/atlaslink.h"
-#include "engine/engineerror.h"
 
 #include <algorithm>
-#include <span>
 
 namespace florasta::grid {
 
@@ -33,8 +31,7 @@ PictureGridModel::PictureGridModel(std::unique_ptr<engine::AtlasLink> names,
     : QAbstractListModel(parent)
     , m_db(std::move(names))
     , m_thumbnails(thumbnails)
-    , m_nameColumn(QStringLiteral("plant"))
-    , m_pages(DefaultPagesHeld) {
+    , m_names(*m_db, DefaultPagesHeld) {
     m_thumbnails->setParent(this);
     connect(m_thumbnails, &LazyThumbnails::arrived, this, &PictureGridModel::thumbnailArrived);
 }
@@ -42,12 +39,11 @@ PictureGridModel::PictureGridModel(std::unique_ptr<engine::AtlasLink> names,
 PictureGridModel::~PictureGridModel() = default;
 
 void PictureGridModel::setNameColumn(const QString &column) {
-    m_nameColumn = column;
-    m_pages.clear();
+    m_names.setColumn(column);
 }
 
 void PictureGridModel::showAll() {
-    std::vector<qint64> records = recordsByName(*m_db, m_nameColumn);
+    std::vector<qint64> records = recordsByName(*m_db, m_names.column());
     showRecords(std::move(records));
     m_all = true;
 }
@@ -56,7 +52,7 @@ void PictureGridModel::showRecords(std::vector<qint64> records) {
     beginResetModel();
     m_all = false;
     m_records = std::move(records);
-    m_pages.clear();
+    m_names.clear();
     m_thumbnails->clear();
     endResetModel();
 }
@@ -66,7 +62,7 @@ void PictureGridModel::reload() {
         showAll();
         return;
     }
-    m_pages.clear();
+    m_names.clear();
     m_thumbnails->clear();
     if (!m_records.empty())
         emit dataChanged(index(0), index(rowCount() - 1));
@@ -95,7 +91,7 @@ QVariant PictureGridModel::data(const QModelIndex &index, int role) const {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
     case Qt::ToolTipRole:
-        return nameAt(row);
+        return m_names.nameAt(m_records, row);
     case RecordRole:
         return m_records[size_t(row)];
     case Qt::DecorationRole: {
@@ -107,25 +103,6 @@ QVariant PictureGridModel::data(const QModelIndex &index, int role) const {
     default:
         return {};
     }
-}
-
-QString PictureGridModel::nameAt(int row) const {
-    const int page = row / PageSize;
-    if (const QStringList *names = m_pages.object(page))
-        return names->value(row % PageSize);
-    const size_t first = size_t(page) * PageSize;
-    const size_t count = std::min<size_t>(PageSize, m_records.size() - first);
-    QStringList names;
-    try {
-        names = namesOf(*m_db, m_nameColumn, std::span(m_records).subspan(first, count));
-    } catch (const engine::EngineError &) {
-        // Busy or unreadable now: shown without a name, and read again at the next look.
-        return {};
-    }
-    ++m_pagesRead;
-    const QString name = names.value(row % PageSize);
-    m_pages.insert(page, new QStringList(std::move(names)));
-    return name;
 }
 
 void PictureGridModel::thumbnailArrived(qint64 record, int row) {

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "namepages.h"
+
 #include <QAbstractListModel>
-#include <QCache>
 #include <QStringList>
 
 #include <memory>
@@ -24,7 +25,7 @@ class LazyThumbnails;
 class PictureGridModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    static constexpr int PageSize = 128;
+    static constexpr int PageSize = NamePages::PageSize;
     static constexpr int DefaultPagesHeld = 64;
     enum Role { RecordRole = Qt::UserRole, StateRole };
 
@@ -61,24 +62,21 @@ public:
     LazyThumbnails &thumbnails() { return *m_thumbnails; }
 
     // How many name pages were read, and how many are held; at most `pages` are held.
-    int namePagesRead() const { return m_pagesRead; }
-    qsizetype namePagesHeld() const { return m_pages.count(); }
-    void setNamePagesHeld(int pages) { m_pages.setMaxCost(pages); }
+    int namePagesRead() const { return m_names.pagesRead(); }
+    qsizetype namePagesHeld() const { return m_names.pagesHeld(); }
+    void setNamePagesHeld(int pages) { m_names.setPagesHeld(pages); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
-    QString nameAt(int row) const;
     void thumbnailArrived(qint64 record, int row);
 
     std::unique_ptr<engine::AtlasLink> m_db;
     LazyThumbnails *m_thumbnails;
-    QString m_nameColumn;
+    NamePages m_names;
     bool m_all = false;
     std::vector<qint64> m_records;
-    mutable QCache<int, QStringList> m_pages;
-    mutable int m_pagesRead = 0;
 };
 
 } // namespace florasta::grid

@@ -268,6 +268,25 @@ enum class Added : int {
     TitleAtlasPlace,
 
     // Open atlas, new atlas, all plants, tool tips: rows 950-979.
+    PlantCountOne = 950,
+    PlantCountMany,
+    SharedAtlasOnServer,
+    NewAtlasItem,
+    NewAtlasFolderTitle,
+    FolderHoldsAtlasSwitch,
+    NewAtlasSwitch,
+    FolderWithoutAtlasMake,
+    AllPlantsItem,
+    StretchPictureHint,
+    OwnSizeHint,
+    CopyPictureHint,
+    PastePictureHint,
+    CutPictureHint,
+    LoadPictureHint,
+    SavePictureHint,
+    MoreCommandsHint,
+    AtlasHoldsNoPlant,
+    ThisComputer,
 
     // The query builder's name fields, searches, calibration and small mends: rows 980-1009.
     PlantRecordGone = 980,

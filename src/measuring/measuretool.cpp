@@ -201,6 +201,10 @@ void MeasureTool::Assign_lang() {
     m_scaleBar->setText(lang::text(Added::ScaleBarCheck));
     m_saveCopy->setText(lang::text(Added::SaveWithScaleBar));
     setAccessibleName(lang::text(Added::MeasureButton));
+    // The buttons are narrow beside the picture and a long caption is cut: the tooltip says it
+    // whole.
+    for (QPushButton *button : {m_calibrate, m_useSize, m_keep, m_saveCopy})
+        button->setToolTip(QString(button->text()).remove(u'&'));
     showFigures();
 }
 

@@ -2,6 +2,7 @@
 
 #include "lang/addedtexts.h"
 #include "picturefiles.h"
+#include "pictureicons.h"
 
 #include "dbwidgets/dbimage.h"
 #include "dbwidgets/dbtext.h"
@@ -55,20 +56,19 @@ PicturePage::PicturePage(PictureKind kind, QWidget *parent)
 
     auto *strip = new QWidget(this);
     strip->setFixedHeight(StripHeight);
-    m_stretchOn = addButton(strip, page.stretchOn, 288, QStringLiteral("Stretch the picture"));
-    m_stretchOff =
-        addButton(strip, page.stretchOff, 288, QStringLiteral("Show the picture at its own size"));
-    m_copy = addButton(strip, page.copy, 424, QStringLiteral("Copy the picture"));
-    m_paste = addButton(strip, page.paste, 448, QStringLiteral("Paste a picture"));
-    m_cut = addButton(strip, page.cut, 472, QStringLiteral("Cut the picture"));
-    m_load = addButton(strip, page.load, 512, QStringLiteral("Load a picture from a file"));
-    m_save = addButton(strip, page.save, 536, QStringLiteral("Save the picture to a file"));
+    using lang::Added;
+    m_stretchOn = addButton(strip, page.stretchOn, 288, int(Added::StretchPictureHint));
+    m_stretchOff = addButton(strip, page.stretchOff, 288, int(Added::OwnSizeHint));
+    m_copy = addButton(strip, page.copy, 424, int(Added::CopyPictureHint));
+    m_paste = addButton(strip, page.paste, 448, int(Added::PastePictureHint));
+    m_cut = addButton(strip, page.cut, 472, int(Added::CutPictureHint));
+    m_load = addButton(strip, page.load, 512, int(Added::LoadPictureHint));
+    m_save = addButton(strip, page.save, 536, int(Added::SavePictureHint));
     m_stretchOn->setIcon(QIcon::fromTheme(QStringLiteral("zoom-fit-best")));
     m_stretchOn->setText(QStringLiteral("\u2922"));
     m_stretchOff->setIcon(QIcon::fromTheme(QStringLiteral("zoom-original")));
     m_stretchOff->setText(QStringLiteral("1:1"));
-    m_copy->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy")));
-    m_copy->setText(QStringLiteral("\u2398"));
+    m_copy->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy"), pictureCopyIcon()));
     m_paste->setIcon(QIcon::fromTheme(QStringLiteral("edit-paste")));
     m_paste->setText(QStringLiteral("\u21B5"));
     m_cut->setIcon(QIcon::fromTheme(QStringLiteral("edit-cut")));
@@ -98,7 +98,7 @@ PicturePage::PicturePage(PictureKind kind, QWidget *parent)
     pictureRow->setSpacing(0);
     pictureRow->addWidget(m_image, 1);
     if (kind == PictureKind::Pollen || kind == PictureKind::Drawing) {
-        m_measureButton = addButton(strip, kind == PictureKind::Pollen ? 40 : 41, 576, QString());
+        m_measureButton = addButton(strip, kind == PictureKind::Pollen ? 40 : 41, 576, -1);
         m_measureButton->setObjectName(QStringLiteral("MeasureButton%1").arg(int(kind)));
         m_measureButton->setCheckable(true);
         m_measureButton->setIcon(QIcon::fromTheme(QStringLiteral("measure")));
@@ -120,6 +120,13 @@ PicturePage::PicturePage(PictureKind kind, QWidget *parent)
 }
 
 void PicturePage::Assign_lang() {
+    for (QToolButton *button : findChildren<QToolButton *>()) {
+        const QVariant hint = button->property("hint");
+        if (hint.toInt() < 0)
+            continue;
+        button->setAccessibleName(lang::text(lang::Added(hint.toInt())));
+        button->setToolTip(button->accessibleName());
+    }
     if (!m_measure)
         return;
     m_measureButton->setAccessibleName(lang::text(lang::Added::MeasureButton));
@@ -129,11 +136,11 @@ void PicturePage::Assign_lang() {
 
 PicturePage::~PicturePage() = default;
 
-QToolButton *PicturePage::addButton(QWidget *strip, int number, int x, const QString &name) {
+QToolButton *PicturePage::addButton(QWidget *strip, int number, int x, int hint) {
     auto *button = new QToolButton(strip);
     button->setObjectName(QStringLiteral("SpeedButton%1").arg(number));
     button->setGeometry(x, 8, 25, 25);
-    button->setAccessibleName(name);
+    button->setProperty("hint", hint);
     button->setFocusPolicy(Qt::TabFocus);
     return button;
 }

@@ -104,7 +104,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    QToolButton *addButton(QWidget *strip, int number, int x, const QString &name);
+    // `hint`: the Language row of its tooltip and spoken name; -1 for one set elsewhere.
+    QToolButton *addButton(QWidget *strip, int number, int x, int hint);
     void editFirst();
     void showStretchButtons(bool stretched);
 

@@ -1,7 +1,5 @@
 #include "recordplace.h"
 
-#include <QListWidget>
-
 namespace florasta::records {
 
 QString recordTitle(const RecordPlace &place, const PlaceTexts &texts) {
@@ -19,15 +17,6 @@ QString recordTitle(const RecordPlace &place, const PlaceTexts &texts) {
         }
     }
     return parts.join(QStringLiteral(" - "));
-}
-
-int listRowOfRecord(const QListWidget *list, qint64 record, int role) {
-    for (int row = 0; row < list->count(); ++row) {
-        const QVariant data = list->item(row)->data(role);
-        if (data.isValid() && data.toLongLong() == record)
-            return row;
-    }
-    return -1;
 }
 
 } // namespace florasta::records

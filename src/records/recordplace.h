@@ -6,8 +6,6 @@
 
 #include <functional>
 
-class QListWidget;
-
 namespace florasta::records {
 
 // Where a record stands, as the record window's title tells a reader: in the table (the whole
@@ -32,9 +30,6 @@ struct PlaceTexts {
 // what each key steps through: "Florasta - Honeysuckle - plant 2 of 5 in the list - record 3 of
 // 12 in the atlas". The name is left out when empty, the places when there is no record.
 QString recordTitle(const RecordPlace &place, const PlaceTexts &texts);
-
-// The row of `list` whose item holds record number `record` (under `role`), -1 when none does.
-int listRowOfRecord(const QListWidget *list, qint64 record, int role);
 
 // Tells a title to follow the record shown: `moved(true)` when the table opens, closes or
 // shows another record (the place is to be counted again), `moved(false)` when only a value

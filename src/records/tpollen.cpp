@@ -5,6 +5,7 @@
 #include "picturepage.h"
 #include "plantlistchoice.h"
 #include "plantlistjump.h"
+#include "plantlistmodel.h"
 
 #include "app/programcontext.h"
 #include "data/characteristics.h"
@@ -27,7 +28,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -98,6 +99,9 @@ TPollen::TPollen(app::ProgramContext &context, QWidget *parent)
     connect(ui.SpeedButton10, &QToolButton::clicked, this, &TPollen::Exit1Click);
     connect(ui.SpeedButton18, &QToolButton::clicked, this, &TPollen::SpeedButton18Click);
     connect(ui.SpeedButton19, &QToolButton::clicked, this, &TPollen::SpeedButton19Click);
+    // Empty until a plant list is given, as a list of names is.
+    ui.plants = new PlantEntriesModel({}, this);
+    ui.ListBox10->setModel(ui.plants);
     followPlantChoice(ui.ListBox10, [this] { ListBox10Click(); });
     for (dbwidgets::DBComboBox *box : ui.boxes) {
         connect(box, &dbwidgets::DBComboBox::entered, this, &TPollen::DBComboBox1Enter);
@@ -202,14 +206,23 @@ void TPollen::Assign_lang() {
 }
 
 void TPollen::setPlantList(const QList<PlantEntry> &plants) {
+    setPlantListModel(std::make_unique<PlantEntriesModel>(plants));
+}
+
+void TPollen::setPlantListModel(std::unique_ptr<PlantListModel> plants) {
     Ui &ui = *m_ui;
-    const QSignalBlocker block(ui.ListBox10);
-    ui.ListBox10->clear();
-    for (const PlantEntry &plant : plants) {
-        auto *item = new QListWidgetItem(plant.name, ui.ListBox10);
-        item->setData(RecordRole, plant.recordData());
+    PlantListModel *previous = ui.plants;
+    QItemSelectionModel *previousSelection = ui.ListBox10->selectionModel();
+    plants->setParent(this);
+    ui.plants = plants.release();
+    {
+        const QSignalBlocker block(ui.ListBox10);
+        ui.ListBox10->setModel(ui.plants);
+        ui.ListBox10->setCurrentIndex({});
     }
-    ui.ListBox10->setCurrentRow(-1);
+    // The view lets go of neither the old model nor its selection.
+    delete previousSelection;
+    delete previous;
     ui.ListBox10->show();
     ui.SpeedButton18->show();
     ui.SpeedButton19->hide();
@@ -218,17 +231,18 @@ void TPollen::setPlantList(const QList<PlantEntry> &plants) {
 }
 
 void TPollen::StepPlantList(int step) {
-    QListWidget *list = m_ui->ListBox10;
+    const PlantListModel *plants = m_ui->plants;
     engine::Table *florasta = table();
-    if (list->count() == 0 || !florasta || !florasta->isActive())
+    if (!plants || plants->rowCount() == 0 || !florasta || !florasta->isActive())
         return;
-    int row = listRowOfRecord(list, florasta->recordNumber(), RecordRole);
+    const int count = plants->rowCount();
+    int row = plants->rowOfRecord(florasta->recordNumber());
     if (row < 0)
-        row = list->currentRow();
-    const int next = row < 0 ? (step > 0 ? 0 : list->count() - 1) : row + step;
-    if (next < 0 || next >= list->count())
+        row = m_ui->ListBox10->currentIndex().row();
+    const int next = row < 0 ? (step > 0 ? 0 : count - 1) : row + step;
+    if (next < 0 || next >= count)
         return;
-    list->setCurrentRow(next);
+    m_ui->ListBox10->setCurrentIndex(plants->index(next));
     ListBox10Click();
 }
 
@@ -257,11 +271,11 @@ void TPollen::SpeedButton19Click() {
 }
 
 void TPollen::ListBox10Click() {
-    const QListWidgetItem *item = m_ui->ListBox10->currentItem();
+    const QModelIndex current = m_ui->ListBox10->currentIndex();
     engine::Table *florasta = table();
-    if (!item || !florasta)
+    if (!current.isValid() || !m_ui->plants || !florasta)
         return;
-    const PlantEntry plant = PlantEntry::fromItem(item->text(), item->data(RecordRole));
+    const PlantEntry plant = m_ui->plants->entryAt(current.row());
     platform::guarded(this,
                       [&] { PlantListJump(*florasta).jump(m_context.values().plantField, plant); });
 }
@@ -307,9 +321,16 @@ void showRecordWindow(app::ProgramContext &context, QWidget *parent) {
 
 void showRecordWindowWithPlants(app::ProgramContext &context, const QList<PlantEntry> &plants,
                                 const std::function<void()> &positionTable, QWidget *parent) {
+    showRecordWindowWithPlantModel(context, std::make_unique<PlantEntriesModel>(plants),
+                                   positionTable, parent);
+}
+
+void showRecordWindowWithPlantModel(app::ProgramContext &context,
+                                    std::unique_ptr<PlantListModel> plants,
+                                    const std::function<void()> &positionTable, QWidget *parent) {
     TPollen window(context, parent);
     window.Assign_lang();
-    window.setPlantList(plants);
+    window.setPlantListModel(std::move(plants));
     if (positionTable)
         positionTable();
     platform::dialogs().runModal(&window);

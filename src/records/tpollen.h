@@ -34,6 +34,7 @@ class DBNavigator;
 namespace florasta::records {
 
 class CriteriaLists;
+class PlantListModel;
 class PicturePage;
 
 // The pollen record window: browse the pollen table one record at a time and edit its names,
@@ -54,6 +55,8 @@ public:
     // Plant-list mode: the plants' names in ListBox10 in the given order, each item holding its
     // record number (RecordRole) when known; the list and its hide button shown.
     void setPlantList(const QList<PlantEntry> &plants);
+    // Plant-list mode over a model the window takes over (every plant of the atlas, say).
+    void setPlantListModel(std::unique_ptr<PlantListModel> plants);
     static constexpr int RecordRole = Qt::UserRole;
 
 public slots:
@@ -139,5 +142,11 @@ void showRecordWindow(app::ProgramContext &context, QWidget *parent = nullptr);
 void showRecordWindowWithPlants(app::ProgramContext &context, const QList<PlantEntry> &plants,
                                 const std::function<void()> &positionTable,
                                 QWidget *parent = nullptr);
+
+// Plant-list mode over `plants`, which the window takes over: as above.
+void showRecordWindowWithPlantModel(app::ProgramContext &context,
+                                    std::unique_ptr<PlantListModel> plants,
+                                    const std::function<void()> &positionTable,
+                                    QWidget *parent = nullptr);
 
 } // namespace florasta::records

@@ -11,6 +11,7 @@
 #include "dbwidgets/dbnavigator.h"
 
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QScrollArea>
 #include <QStyle>
@@ -151,7 +152,10 @@ void TPollen::buildDataPage(QWidget *page) {
     ui.SpeedButton19->setProperty("tag", 404);
     ui.SpeedButton18->hide();
     ui.SpeedButton19->hide();
-    ui.ListBox10 = place<QListWidget>(body, "ListBox10", {472, 40, 121, 273});
+    ui.ListBox10 = place<QListView>(body, "ListBox10", {472, 40, 121, 273});
+    // Rows of one height let a list of every plant of the atlas lay out without reading a name.
+    ui.ListBox10->setUniformItemSizes(true);
+    ui.ListBox10->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui.ListBox10->setProperty("tag", 402);
     ui.ListBox10->hide();
     // Only the navigator's hints were ever collected here; kept for the name.

@@ -1,5 +1,6 @@
 // How the record window steps through records from the keyboard, and how it tells the reader
 // what each step goes through: the whole atlas (the navigator) or the plant list.
+#include "plantlistmodel.h"
 #include "tpollen.h"
 #include "tpollenui.h"
 
@@ -12,7 +13,6 @@
 #include "lang/addedtexts.h"
 #include "platform/ui/handlerguard.h"
 
-#include <QListWidget>
 #include <QShortcut>
 
 namespace florasta::records {
@@ -51,7 +51,7 @@ void TPollen::bindStepKeys() {
 void TPollen::showStepHints() {
     Ui &ui = *m_ui;
     // Beside a plant list, the navigator's steps would pass for steps through the list.
-    const bool withList = ui.ListBox10->count() > 0;
+    const bool withList = ui.plants && ui.plants->rowCount() > 0;
     const QString remark = withList ? lang::text(lang::Added::RecordStepsThroughAtlas) : QString();
     using B = dbwidgets::DBNavigator::Button;
     for (const B button : {B::First, B::Prior, B::Next, B::Last})
@@ -72,9 +72,9 @@ void TPollen::showPlace(bool recount) {
             const auto field = data::plantFieldNamed(m_context.values().plantField);
             const QString column = field ? data::plantFieldColumn(*field) : QStringLiteral("plant");
             m_place.plant = florasta->fieldByName(column)->asString();
-            m_place.listCount = m_ui->ListBox10->count();
-            m_place.listIndex =
-                listRowOfRecord(m_ui->ListBox10, florasta->recordNumber(), RecordRole);
+            const PlantListModel *plants = m_ui->plants;
+            m_place.listCount = plants ? plants->rowCount() : 0;
+            m_place.listIndex = plants ? plants->rowOfRecord(florasta->recordNumber()) : -1;
             if (recount || m_place.index < 0) {
                 m_place.index = florasta->recordIndex();
                 m_place.count = florasta->recordCount();

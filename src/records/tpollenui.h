@@ -3,6 +3,7 @@
 // The controls of the record window, named as the window's handlers and tests know them.
 
 #include "criterialists.h"
+#include "plantlistmodel.h"
 #include "tpollen.h"
 
 #include <QList>
@@ -10,6 +11,7 @@
 #include <array>
 
 class QLabel;
+class QListView;
 class QListWidget;
 class QMenuBar;
 class QStackedWidget;
@@ -52,7 +54,8 @@ struct TPollen::Ui {
     dbwidgets::DBCheckBox *DBCheckBox2 = nullptr;
     QToolButton *SpeedButton18 = nullptr;
     QToolButton *SpeedButton19 = nullptr;
-    QListWidget *ListBox10 = nullptr;
+    QListView *ListBox10 = nullptr;
+    PlantListModel *plants = nullptr; // what ListBox10 shows; null before a plant list is given
     QListWidget *ListBox9 = nullptr;
     std::array<PicturePage *, 4> pictures{}; // pages 1 .. 4: Plant, Flower, Pollen, Drawing
 };

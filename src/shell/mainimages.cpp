@@ -5,10 +5,10 @@
 namespace florasta::shell {
 
 QIcon mainImage(int index) {
-    static const std::array<const char *, 7> files = {
-        ":/images/change.svg",      ":/images/edit.svg", ":/images/search.svg",
-        ":/images/picturepath.svg", ":/images/exit.svg", ":/images/language.svg",
-        ":/images/plantfield.svg",
+    static const std::array<const char *, 9> files = {
+        ":/images/change.svg",      ":/images/edit.svg",        ":/images/search.svg",
+        ":/images/picturepath.svg", ":/images/exit.svg",        ":/images/language.svg",
+        ":/images/plantfield.svg",  ":/images/quicksearch.svg", ":/images/identify.svg",
     };
     if (index < 0 || index >= int(files.size()))
         return {};

@@ -4,6 +4,7 @@
 
 #include "pendingeditstatus.h"
 
+#include "atlastitle.h"
 #include "backgroundimage.h"
 #include "mainimages.h"
 
@@ -64,6 +65,8 @@ TMain1::TMain1(app::ProgramContext &context, QWidget *parent)
         return p;
     }());
 
+    m_atlasTitle =
+        new AtlasTitle(context, this, QStringLiteral("Florasta ") + QLatin1String(Version));
     buildMenu();
     platform::keepAccessKeys(menuBar());
     buildToolBar();
@@ -83,6 +86,7 @@ TMain1::TMain1(app::ProgramContext &context, QWidget *parent)
         platform::guarded(this, [this] {
             fillLanguageRows();
             Assign_lang();
+            m_atlasTitle->retranslate();
             if (m_pendingEdit)
                 m_pendingEdit->update();
         });
@@ -107,8 +111,12 @@ QAction *TMain1::addItem(QMenu *menu, const char *name, const QString &caption, 
         action->setIcon(mainImage(image));
     // Every command runs inside the error boundary: a failing command is reported and the
     // menu goes on working.
-    connect(action, &QAction::triggered, this,
-            [this, handler] { platform::guarded(this, [this, handler] { (this->*handler)(); }); });
+    // A command may switch the atlas or add and delete plants (the record window closes before
+    // it returns): the title names the atlas and its count afresh after each.
+    connect(action, &QAction::triggered, this, [this, handler] {
+        platform::guarded(this, [this, handler] { (this->*handler)(); });
+        platform::guarded(this, [this] { m_atlasTitle->refresh(); });
+    });
     return action;
 }
 
@@ -144,12 +152,12 @@ void TMain1::buildMenu() {
             &TMain1::Change1Click);
     QAction *quick =
         addItem(database, "QuickSearch1", table.row(int(lang::Added::QuickSearchItem)),
-                int(lang::Added::QuickSearchItem), int(M::Search), &TMain1::QuickSearch1Click);
+                int(lang::Added::QuickSearchItem), int(M::QuickSearch), &TMain1::QuickSearch1Click);
     quick->setShortcut(QKeySequence::Find);
     quick->setShortcutContext(Qt::WindowShortcut);
     QAction *identify =
         addItem(database, "Identify1", table.row(int(lang::Added::IdentifyItem)),
-                int(lang::Added::IdentifyItem), int(M::Search), &TMain1::Identify1Click);
+                int(lang::Added::IdentifyItem), int(M::Identify), &TMain1::Identify1Click);
     identify->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     identify->setShortcutContext(Qt::WindowShortcut);
     QAction *grid = addItem(database, "PictureGrid1", table.row(int(lang::Added::PictureGridItem)),
@@ -160,6 +168,10 @@ void TMain1::buildMenu() {
             int(lang::Added::SamplesItem), -1, &TMain1::Samples1Click);
     addItem(database, "SharedAtlas1", table.row(int(lang::Added::SharedAtlasItem)),
             int(lang::Added::SharedAtlasItem), -1, &TMain1::SharedAtlas1Click);
+    addItem(database, "NewAtlas1", table.row(int(lang::Added::NewAtlasItem)),
+            int(lang::Added::NewAtlasItem), -1, &TMain1::NewAtlas1Click);
+    addItem(database, "AllPlants1", table.row(int(lang::Added::AllPlantsItem)),
+            int(lang::Added::AllPlantsItem), -1, &TMain1::AllPlants1Click);
 
     QMenu *config = submenu("Config1", 74);
     addItem(config, "Picturepath1", table.row(379), 379, int(M::PicturePath),
@@ -195,6 +207,7 @@ void TMain1::buildToolBar() {
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         b->setProperty("item", QLatin1String(item)); // keeps its accessible name with the item's
         b->setAccessibleName(withoutAccessKey(action->text()));
+        b->setToolTip(b->accessibleName());
         connect(b, &QToolButton::clicked, action, &QAction::trigger);
         ToolBar1->addWidget(b);
     };
@@ -218,8 +231,8 @@ void TMain1::buildToolBar() {
     // The button that shows the commands a narrow window cannot fit; unnamed, a screen reader
     // would take the name of the command beside it.
     if (auto *more = ToolBar1->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"))) {
-        more->setAccessibleName(QStringLiteral("More commands"));
-        more->setToolTip(QStringLiteral("More commands"));
+        more->setAccessibleName(m_context.text(int(lang::Added::MoreCommandsHint)));
+        more->setToolTip(more->accessibleName());
     }
 }
 
@@ -329,10 +342,15 @@ void TMain1::Assign_lang() {
     }
     for (auto *b : ToolBar1->findChildren<QToolButton *>()) {
         const QString item = b->property("item").toString();
-        if (item.isEmpty())
-            continue; // the overflow button keeps its own name
-        if (auto *action = findChild<QAction *>(item))
+        if (item.isEmpty()) {
+            b->setAccessibleName(m_context.text(int(lang::Added::MoreCommandsHint)));
+            b->setToolTip(b->accessibleName());
+            continue;
+        }
+        if (auto *action = findChild<QAction *>(item)) {
             b->setAccessibleName(withoutAccessKey(action->text()));
+            b->setToolTip(b->accessibleName());
+        }
     }
 }
 

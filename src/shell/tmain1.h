@@ -19,6 +19,7 @@ struct RunValues;
 
 namespace florasta::shell {
 
+class AtlasTitle;
 class BackgroundImage;
 class PendingEditStatus;
 
@@ -66,6 +67,10 @@ public slots:
     void Language1Click();
     void Sprog1Click();
     void Newdatabase1Click();
+    // An empty atlas in a folder the user picks, offered as the data folder.
+    void NewAtlas1Click();
+    // The record window with every plant of the atlas as its plant list.
+    void AllPlants1Click();
     // The whole atlas out to a CSV file, and a CSV file's records into the atlas.
     void ExportCsv1Click();
     void ImportCsv1Click();
@@ -97,6 +102,10 @@ private:
     // Asks about a record left in edit state at the end; whether the program may end.
     bool askAboutPendingEdit();
     app::RunValues &values();
+    // After the pending edit is settled, the program works on the atlas of `dir`.
+    void switchToFolder(const QString &dir);
+    // Databases > Change chose a folder without an atlas: makes one there when the user wants.
+    bool offerNewAtlasIn(const QString &dir);
 
     app::ProgramContext &m_context;
     platform::WindowPlacement m_placement;
@@ -112,6 +121,7 @@ private:
     bool m_picking = false; // Sprog1 shows the pick list, not the Language table
     std::unique_ptr<PendingEditStatus> m_pendingEdit;
     QLabel *m_pendingEditLabel = nullptr;
+    AtlasTitle *m_atlasTitle = nullptr;
 };
 
 } // namespace florasta::shell

@@ -6,6 +6,7 @@
 #include "tpollendlg.h"
 
 #include "app/atlasoperations.h"
+#include "app/folderatlas.h"
 #include "app/programcontext.h"
 #include "app/sharedatlas.h"
 #include "data/datamodule.h"
@@ -66,22 +67,17 @@ void TMain1::Change1Click() {
     m_context.session().dropConnections();
     OpenDialog1.directory = values().userDir;
     OpenDialog1.filter = QStringLiteral("Database DB(FLORATAB.DB)|FLORATAB.DB");
-    OpenDialog1.mustExist = true;
+    // A folder without an atlas is offered one below, rather than refused by the dialog.
+    OpenDialog1.mustExist = false;
     const QString chosen = platform::dialogs().openFile(this, OpenDialog1);
     if (!chosen.isEmpty()) {
-        // Closing the table for the new folder would discard a record left in edit state.
-        if (m_context.hasDataModule() &&
-            !records::settlePendingEdit(m_context.dataModule().Florasta(), this,
-                                        lang::text(lang::Added::GoOnChangeDataFolder)))
-            return;
         const QFileInfo file(chosen);
-        OpenDialog1.fileName = file.fileName();
-        const QString previous = values().dataDir;
         const QString chosenDir = withTrailingSeparator(file.absolutePath());
+        if (!app::holdsAtlas(chosenDir) && !offerNewAtlasIn(chosenDir))
+            return;
+        OpenDialog1.fileName = file.fileName();
         // On failure the program stays on the folder in use, and "Maindatadir" keeps naming it.
-        app::AtlasOperations(m_context).moveTo(chosenDir, previous);
-        values().dataDir = chosenDir;
-        app::SharedAtlas(m_context).leave();
+        switchToFolder(chosenDir);
     }
     writeSetting(QStringLiteral("Maindatadir"), values().dataDir);
 }

@@ -1,5 +1,7 @@
 #include "tmain1.h"
 
+#include "atlastitle.h"
+
 #include "app/programcontext.h"
 #include "app/userfiles.h"
 #include "lang/startuplanguage.h"
@@ -77,7 +79,8 @@ void TMain1::FormCreate() {
 }
 
 void TMain1::FormShow() {
-    setWindowTitle(QStringLiteral("Florasta ") + values().version);
+    // "Florasta 2.0" first, then the atlas in use and its plants.
+    m_atlasTitle->refresh();
 }
 
 } // namespace florasta::shell

@@ -51,19 +51,7 @@ void TMain1::ImportLegacy1Click() {
         return;
     // As the data folder command does: a record in edit state is settled, the old folder's
     // table let go, and on failure the program stays where it was.
-    if (m_context.hasDataModule() &&
-        !records::settlePendingEdit(m_context.dataModule().Florasta(), this,
-                                    lang::text(lang::Added::GoOnChangeDataFolder)))
-        return;
-    m_context.session().dropConnections();
-    const QString dir = folder.endsWith(u'/') ? folder : folder + u'/';
-    app::AtlasOperations(m_context).moveTo(dir, values().dataDir);
-    values().dataDir = dir;
-    app::SharedAtlas(m_context).leave();
-    platform::SettingsStore settings;
-    settings.open(); // when it cannot be used, the write below raises the reason
-    settings.writeText(QStringLiteral("Maindatadir"), dir);
-    settings.close();
+    switchToFolder(folder);
 }
 
 } // namespace florasta::shell

@@ -132,10 +132,10 @@ void TstPictureGrid::aGestureOpensThePlant() {
     Opened opened;
     dialogs.modal = [&](QDialog *dialog) {
         if (auto *record = qobject_cast<records::TPollen *>(dialog)) {
-            auto *names = child<QListWidget>(*record, "ListBox10");
+            auto *names = child<QListView>(*record, "ListBox10");
             opened.listShown = !names->isHidden();
-            for (int i = 0; i < names->count(); ++i)
-                opened.list << names->item(i)->text();
+            for (int i = 0; i < names->model()->rowCount(); ++i)
+                opened.list << names->model()->index(i, 0).data().toString();
             opened.shown = child<dbwidgets::DBEdit>(*record, "EditEng_name")->text();
             opened.index = f.table().indexName();
             return 0;

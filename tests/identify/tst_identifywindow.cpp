@@ -21,6 +21,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
@@ -184,9 +185,9 @@ void TestIdentifyWindow::openingACandidateGivesTheRankedList() {
         auto *record = qobject_cast<records::TPollen *>(dialog);
         if (!record)
             return 0;
-        auto *plants = child<QListWidget>(*record, "ListBox10");
-        for (int i = 0; i < plants->count(); ++i)
-            list << plants->item(i)->text();
+        auto *plants = child<QListView>(*record, "ListBox10");
+        for (int i = 0; i < plants->model()->rowCount(); ++i)
+            list << plants->model()->index(i, 0).data().toString();
         shown = child<dbwidgets::DBEdit>(*record, "EditEng_name")->text();
         return 0;
     };

@@ -585,9 +585,9 @@ void tst_PQuery::chosenPlantOpensTheRecordWindow() {
     bool shown = false;
     m_fixture->dialogs.modal = [&](QDialog *dialog) {
         shown = dialog->objectName() == QLatin1String("Pollen");
-        if (auto *names = dialog->findChild<QListWidget *>(QStringLiteral("ListBox10")))
-            for (int i = 0; i < names->count(); ++i)
-                listed << names->item(i)->text();
+        if (auto *names = dialog->findChild<QListView *>(QStringLiteral("ListBox10")))
+            for (int i = 0; i < names->model()->rowCount(); ++i)
+                listed << names->model()->index(i, 0).data().toString();
         shownPlant = m_fixture->context->dataModule().Florasta().fieldByName("plant")->asString();
         return 0;
     };
@@ -622,9 +622,9 @@ void tst_PQuery::sharedNameOpensTheChosenRecord() {
         opened = table.fieldByName("Botname")->asString();
         dialog->show();
         table.first();
-        auto *names = child<QListWidget>(*dialog, "ListBox10");
+        auto *names = child<QListView>(*dialog, "ListBox10");
         QTest::mouseClick(names->viewport(), Qt::LeftButton, {},
-                          names->visualItemRect(names->item(row)).center());
+                          names->visualRect(names->model()->index(row, 0)).center());
         fromPlantList = table.fieldByName("Botname")->asString();
         return 0;
     };

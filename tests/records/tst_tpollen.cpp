@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QStackedWidget>
@@ -53,14 +54,14 @@ QString shownBotanicName(TPollen &window) {
 
 // Chooses a name of the shown plant list as a user does: a click on it, or Enter on it.
 void choosePlant(TPollen &window, int row, bool byEnter = false) {
-    auto *list = child<QListWidget>(window, "ListBox10");
+    auto *list = child<QListView>(window, "ListBox10");
     if (byEnter) {
-        list->setCurrentRow(row);
+        list->setCurrentIndex(list->model()->index(row, 0));
         QTest::keyClick(list, Qt::Key_Return);
         return;
     }
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(row)).center());
+                      list->visualRect(list->model()->index(row, 0)).center());
 }
 
 lang::LanguageTable danish() {
@@ -121,7 +122,7 @@ void TestTPollen::menuModeShowsTheDataPageWithoutAList() {
              << QString::number(child<QTabBar>(window, "TabSet1")->currentIndex())
              << child<QTabBar>(window, "TabSet1")->tabText(0)
              << QString::number(child<QTabBar>(window, "TabSet1")->count())
-             << QString::number(child<QListWidget>(window, "ListBox10")->isHidden())
+             << QString::number(child<QListView>(window, "ListBox10")->isHidden())
              << QString::number(child<QToolButton>(window, "SpeedButton18")->isHidden())
              << QString::number(child<QToolButton>(window, "SpeedButton19")->isHidden())
              << shownName(window) << child<dbwidgets::DBEdit>(window, "Editbot_name")->text();
@@ -224,7 +225,7 @@ void TestTPollen::accessibleNamesFollowTheLabels() {
              f.context->text(358));
     QCOMPARE(child<dbwidgets::DBEdit>(window, "EditEng_name")->accessibleName(),
              f.context->text(381));
-    QCOMPARE(child<QListWidget>(window, "ListBox10")->accessibleName(), f.context->text(402));
+    QCOMPARE(child<QListView>(window, "ListBox10")->accessibleName(), f.context->text(402));
     QCOMPARE(child<dbwidgets::DBNavigator>(window, "DBNavigator")
                  ->button(dbwidgets::DBNavigator::Last)
                  ->accessibleName(),
@@ -379,11 +380,11 @@ void TestTPollen::listButtonsToggle() {
     TPollen window(*f.context);
     window.Assign_lang();
     window.setPlantList({QStringLiteral("Birch"), QStringLiteral("Alder")});
-    auto *list = child<QListWidget>(window, "ListBox10");
+    auto *list = child<QListView>(window, "ListBox10");
     auto *hide = child<QToolButton>(window, "SpeedButton18");
     auto *show = child<QToolButton>(window, "SpeedButton19");
-    QCOMPARE(list->count(), 2);
-    QCOMPARE(list->item(0)->text(), QStringLiteral("Birch"));
+    QCOMPARE(list->model()->rowCount(), 2);
+    QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("Birch"));
     QVERIFY(!list->isHidden() && !hide->isHidden() && show->isHidden());
     hide->click();
     QVERIFY(list->isHidden() && hide->isHidden() && !show->isHidden());
@@ -399,7 +400,7 @@ void TestTPollen::plantListEntryPointPositionsBeforeShowing() {
     dialogs.modal = [&](QDialog *dialog) {
         auto &window = *qobject_cast<TPollen *>(dialog);
         seen << shownName(window);
-        seen << child<QListWidget>(window, "ListBox10")->item(1)->text();
+        seen << child<QListView>(window, "ListBox10")->model()->index(1, 0).data().toString();
         return 0;
     };
     showRecordWindowWithPlants(*f.context, {QStringLiteral("Birch"), QStringLiteral("Alder")}, [&] {
@@ -569,7 +570,7 @@ void TestTPollen::everyChoiceJumps() {
     QCOMPARE(shownName(window), QStringLiteral("Birch"));
     choosePlant(window, 1, byEnter);
     QCOMPARE(shownName(window), QStringLiteral("Alder"));
-    QTest::keyClick(child<QListWidget>(window, "ListBox10"), Qt::Key_Up);
+    QTest::keyClick(child<QListView>(window, "ListBox10"), Qt::Key_Up);
     QCOMPARE(shownName(window), QStringLiteral("Alder"));
     QVERIFY(dialogs.messages().isEmpty());
 }

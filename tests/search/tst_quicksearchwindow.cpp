@@ -18,6 +18,7 @@
 
 #include <QImage>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -114,9 +115,9 @@ void TestQuickSearchWindow::enterOpensTheChosenPlantWithTheResultsAsList() {
         auto *record = qobject_cast<records::TPollen *>(dialog);
         if (!record)
             return 0;
-        auto *list = child<QListWidget>(*record, "ListBox10");
-        for (int i = 0; i < list->count(); ++i)
-            opened.list << list->item(i)->text();
+        auto *list = child<QListView>(*record, "ListBox10");
+        for (int i = 0; i < list->model()->rowCount(); ++i)
+            opened.list << list->model()->index(i, 0).data().toString();
         opened.shown = child<dbwidgets::DBEdit>(*record, "EditEng_name")->text();
         opened.title = record->windowTitle();
         return 0;

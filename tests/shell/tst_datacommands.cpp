@@ -1,5 +1,6 @@
 #include "shell/tmain1.h"
 
+#include "app/folderatlas.h"
 #include "data/datamodule.h"
 #include "engine/field.h"
 #include "platform/registry.h"
@@ -37,8 +38,8 @@ private slots:
     }
     void dataDirectoryCommand() {
         QFETCH(QString, chosen);
-        QVERIFY(QDir(f.program->path()).mkpath(QStringLiteral("other")));
-        QVERIFY(QDir(f.program->path()).mkpath(QStringLiteral("Pollen")));
+        app::createEmptyAtlas(f.path(QStringLiteral("other")));
+        app::createEmptyAtlas(f.path(QStringLiteral("Pollen")));
         TMain1 main(*f.context);
         data::TDataModule1 module(*f.session);
         f.context->setDataModule(&module);
@@ -69,7 +70,7 @@ private slots:
     void failedSetUpStaysOnTheFolderInUse() {
         const QString config = f.path(QStringLiteral("engine/idapi32.cfg"));
         QVERIFY(QDir(f.program->path()).mkpath(QStringLiteral("engine")));
-        QVERIFY(QDir(f.program->path()).mkpath(QStringLiteral("other")));
+        app::createEmptyAtlas(f.path(QStringLiteral("other")));
         {
             platform::Registry reg(platform::RootKey::LocalMachine);
             QVERIFY(reg.openKey(QStringLiteral("SOFTWARE\\Borland\\Database Engine"), true));
@@ -232,7 +233,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, goesOn);
         const QString atlas = placeAtlas();
-        QVERIFY(QDir(f.program->path()).mkpath(QStringLiteral("other")));
+        app::createEmptyAtlas(f.path(QStringLiteral("other")));
         sql(atlas, "CREATE TRIGGER refuse BEFORE UPDATE ON Floratab WHEN NEW.Finname = 'Bad' "
                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
         const QString before = sql(atlas, "SELECT Finname FROM Floratab ORDER BY Lbr LIMIT 1");

@@ -368,7 +368,9 @@ private slots:
         TMain1 main(*f.context);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        QCOMPARE(main.windowTitle(), QStringLiteral("Florasta 2.0"));
+        // The caption, then the atlas in use.
+        QCOMPARE(main.windowTitle().section(QStringLiteral(" - "), 0, 0),
+                 QStringLiteral("Florasta 2.0"));
         main.move(40, 30);
 
         if (auto *action = main.findChild<QAction *>(exit))

@@ -56,9 +56,14 @@
 //                     in the help window; writes "back=", "forward=" (the page shown) and "help="
 //                     (closed or open) (helpprobe.cpp)
 //   picturepath, identifyenter   see queryprobe.h
+//   title             writes "title=" (the main window's title, once it has its count)
+//   allplants:<text>  opens Databases, All plants, writes what the record window's plant list
+//                     shows, types <text> into it and presses Enter (see atlasprobe.h)
+//   newatlas:<folder> opens Databases, New atlas..., picks <folder> and answers Yes
 //   quit              closes the main window
 //   menukeys:, altkeys:, stepkeys:, liststeps:  the keyboard's steps, described in keysteps.h
 // FLORASTA_PROBE_OUT: the file the dumps, and any unexpected message box, are appended to.
+#include "atlasprobe.h"
 #include "helpprobe.h"
 #include "keysteps.h"
 #include "queryprobe.h"
@@ -206,6 +211,14 @@ private:
             } else if (step == QLatin1String("helpnav")) {
                 probe::walkHelpHistory(main);
             } else if (runQueryProbeStep(main, step)) {
+            } else if (step == QLatin1String("title")) {
+                floraprobe::writeTitle(main, &Driver::write);
+            } else if (step.startsWith(QLatin1String("allplants:"))) {
+                floraprobe::allPlants(main, arg, &Driver::write);
+            } else if (step.startsWith(QLatin1String("newatlas:"))) {
+                m_answerYes = true;
+                floraprobe::newAtlas(main, arg, &Driver::write);
+                m_answerYes = false;
             } else if (step == QLatin1String("quit"))
                 main->close();
         }
