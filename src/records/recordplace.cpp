@@ -1,5 +1,7 @@
 #include "recordplace.h"
 
+#include <QStringList>
+
 namespace florasta::records {
 
 QString recordTitle(const RecordPlace &place, const PlaceTexts &texts) {

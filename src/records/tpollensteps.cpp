@@ -13,6 +13,7 @@
 #include "lang/addedtexts.h"
 #include "platform/ui/handlerguard.h"
 
+#include <QListView>
 #include <QShortcut>
 
 namespace florasta::records {
