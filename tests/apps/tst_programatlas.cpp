@@ -93,7 +93,7 @@ private slots:
 
         runFloraview(QStringLiteral("title;allplants:%1;quit").arg(typed));
         const auto seen = readLines(m_out);
-        QCOMPARE(seen.values(QString()), QStringList());
+        QCOMPARE(seen.values(QString()).join(u'\n'), QString()); // one text: a failure shows it
         QCOMPARE(seen.value(QStringLiteral("title")),
                  QStringLiteral("Florasta 2.0 - %1 (%2)")
                      .arg(QDir::toNativeSeparators(m_data->path()), text(951).arg(names.size())));

@@ -220,7 +220,7 @@ void TestMeasureTool::keptWithTheRecord() {
 
 void TestMeasureTool::keptFiguresStayInSight() {
     Measuring m;
-    auto *keep = m.window->findChild<QPushButton *>(QStringLiteral("MeasureKeep"));
+    auto *keep = m.tool->findChild<QPushButton *>(QStringLiteral("MeasureKeep"));
     m.tool->drawLine({10, 10}, {10, 130}); // P 30 um
     m.tool->drawLine({0, 50}, {160, 50});  // E 40 um
     QVERIFY(keep->isEnabled());

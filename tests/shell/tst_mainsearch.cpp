@@ -43,6 +43,8 @@ private slots:
                             data.filePath(QStringLiteral("Pollen/Floratab.db"))));
         support::storeSetting(QStringLiteral("Maindatadir"),
                               data.filePath(QStringLiteral("Pollen/")));
+        // "Plant Name" searches the local name; the list names plants by the English one.
+        const QString local = QStringLiteral("Mælkebøtte");
         const QString plant = QStringLiteral("Dandelion");
 
         platform::ScriptedDialogs dialogs;
@@ -53,7 +55,7 @@ private slots:
             if (!window)
                 return int(QDialog::Rejected);
             opened = true;
-            work(*window, plant, found);
+            work(*window, local, found);
             window->close();
             return int(QDialog::Rejected);
         };

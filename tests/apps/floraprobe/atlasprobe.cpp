@@ -65,7 +65,9 @@ void allPlants(QWidget *main, const QString &typed, const Write &write) {
                     QStringLiteral("list=%1\nrows=%2\nfirst=%3\ntip=%4\n")
                         .arg(list->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"))
                         .arg(list->model()->rowCount())
-                        .arg(list->model()->index(0, 0).data().toString(), list->toolTip()));
+                        .arg(list->model()->index(0, 0).data().toString(),
+                             // the hint itself; the keys that step the list follow it
+                             list->toolTip().section(u'\n', 0, 0)));
                 list->setFocus(Qt::TabFocusReason);
                 return false;
             case 1:

@@ -8,8 +8,6 @@
 #include <QFile>
 #include <QKeySequence>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -175,7 +173,7 @@ void steps(QWidget *window, const QString &keys, bool list) {
     auto *next = window->findChild<QToolButton *>(QStringLiteral("Next"));
     write(QStringLiteral("tip=%1\n").arg(next ? oneLine(next->toolTip()) : QString()));
     if (list) {
-        auto *plants = window->findChild<QListWidget *>(QStringLiteral("ListBox10"));
+        auto *plants = window->findChild<QAbstractItemView *>(QStringLiteral("ListBox10"));
         write(QStringLiteral("listtip=%1\n").arg(plants ? oneLine(plants->toolTip()) : QString()));
     }
     for (const QString &key : keys.split(u',', Qt::SkipEmptyParts)) {
