@@ -1,4 +1,5 @@
 #include "platform/ansitext.h"
+#include "probedprogram.h"
 #include "support/files.h"
 #include "support/storedsettings.h"
 
@@ -135,26 +136,8 @@ private:
     QString text(int row) const { return platform::readAnsiLines(m_languageFile).value(row); }
 
     void runFloraview(const QString &script) {
-        QProcess floraview;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("FLORASTA_REGISTRY_DIR"), m_registry->path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(PROBE_PLUGIN_DIR));
-        env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("floraprobe"));
-        env.insert(QStringLiteral("FLORASTA_PROBE_SCRIPT"), script);
-        env.insert(QStringLiteral("FLORASTA_PROBE_OUT"), m_out);
-        floraview.setProcessEnvironment(env);
-        floraview.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        floraview.start(QStringLiteral(FLORAVIEW_EXE), {});
-        QVERIFY(floraview.waitForStarted());
-        if (!floraview.waitForFinished(30000)) {
-            floraview.kill();
-            floraview.waitForFinished();
-            qWarning("%s", support::fileBytes(m_out).constData());
-            QFAIL("floraview did not finish its script");
-        }
-        QCOMPARE(floraview.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(floraview.exitCode(), 0);
+        const QString failure = testing::runProbed(script, m_registry->path(), m_out);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     std::unique_ptr<QTemporaryDir> m_registry;

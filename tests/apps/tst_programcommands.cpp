@@ -2,6 +2,7 @@
 #include "engine/table.h"
 #include "lang/addedtexts.h"
 #include "platform/ansitext.h"
+#include "probedprogram.h"
 #include "support/files.h"
 #include "support/storedsettings.h"
 #include "support/testserver.h"
@@ -296,26 +297,8 @@ private slots:
 
 private:
     void runFloraview(const QString &script) {
-        QProcess floraview;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("FLORASTA_REGISTRY_DIR"), m_registry->path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(PROBE_PLUGIN_DIR));
-        env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("floraprobe"));
-        env.insert(QStringLiteral("FLORASTA_PROBE_SCRIPT"), script);
-        env.insert(QStringLiteral("FLORASTA_PROBE_OUT"), m_out);
-        floraview.setProcessEnvironment(env);
-        floraview.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        floraview.start(QStringLiteral(FLORAVIEW_EXE), {});
-        QVERIFY(floraview.waitForStarted());
-        if (!floraview.waitForFinished(30000)) {
-            floraview.kill();
-            floraview.waitForFinished();
-            qWarning("%s", support::fileBytes(m_out).constData());
-            QFAIL("floraview did not finish its script");
-        }
-        QCOMPARE(floraview.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(floraview.exitCode(), 0);
+        const QString failure = testing::runProbed(script, m_registry->path(), m_out);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     QString setting(const QString &name) const {

@@ -1,5 +1,6 @@
 #include "lang/addedtexts.h"
 #include "platform/ansitext.h"
+#include "probedprogram.h"
 #include "support/files.h"
 #include "support/storedsettings.h"
 
@@ -191,27 +192,9 @@ private:
 
     // What the probe wrote, line by line.
     QStringList run(const QString &script) {
-        QProcess floraview;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("FLORASTA_REGISTRY_DIR"), m_registry->path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(PROBE_PLUGIN_DIR));
-        env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("floraprobe"));
-        env.insert(QStringLiteral("FLORASTA_PROBE_SCRIPT"), script);
-        env.insert(QStringLiteral("FLORASTA_PROBE_OUT"), m_out);
-        floraview.setProcessEnvironment(env);
-        floraview.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        floraview.start(QStringLiteral(FLORAVIEW_EXE), {});
-        if (!floraview.waitForStarted())
-            return {QStringLiteral("floraview did not start")};
-        if (!floraview.waitForFinished(60000)) {
-            floraview.kill();
-            floraview.waitForFinished();
-            return {QStringLiteral("floraview did not finish its script"),
-                    QString::fromUtf8(support::fileBytes(m_out))};
-        }
-        if (floraview.exitStatus() != QProcess::NormalExit || floraview.exitCode() != 0)
-            return {QStringLiteral("floraview ended with %1").arg(floraview.exitCode())};
+        if (const QString failure = testing::runProbed(script, m_registry->path(), m_out);
+            !failure.isEmpty())
+            return {failure};
         return QString::fromUtf8(support::fileBytes(m_out)).split(u'\n', Qt::SkipEmptyParts);
     }
 

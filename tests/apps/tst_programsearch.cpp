@@ -1,5 +1,6 @@
 // The real floraview worked by the probe plug-in where keys, focus and windows matter: Enter in
 // the identification's characteristics, and the picture path dialog's folder list.
+#include "probedprogram.h"
 #include "support/files.h"
 #include "support/storedsettings.h"
 
@@ -92,28 +93,8 @@ private:
     }
 
     void runFloraview(const QString &script, const QString &workingDir = {}) {
-        QProcess floraview;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("FLORASTA_REGISTRY_DIR"), m_registry->path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(PROBE_PLUGIN_DIR));
-        env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("floraprobe"));
-        env.insert(QStringLiteral("FLORASTA_PROBE_SCRIPT"), script);
-        env.insert(QStringLiteral("FLORASTA_PROBE_OUT"), m_out);
-        floraview.setProcessEnvironment(env);
-        floraview.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        if (!workingDir.isEmpty())
-            floraview.setWorkingDirectory(workingDir);
-        floraview.start(QStringLiteral(FLORAVIEW_EXE), {});
-        QVERIFY(floraview.waitForStarted());
-        if (!floraview.waitForFinished(60000)) {
-            floraview.kill();
-            floraview.waitForFinished();
-            qWarning("%s", support::fileBytes(m_out).constData());
-            QFAIL("floraview did not finish its script");
-        }
-        QCOMPARE(floraview.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(floraview.exitCode(), 0);
+        const QString failure = testing::runProbed(script, m_registry->path(), m_out, workingDir);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     std::unique_ptr<QTemporaryDir> m_registry;
