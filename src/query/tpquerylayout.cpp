@@ -113,7 +113,7 @@ void TPQuery::buildWorkArea() {
     ScrollBox->setFrameShape(QFrame::NoFrame);
     auto *area = new QWidget;
     area->setObjectName(QStringLiteral("ScrollBoxArea"));
-    area->setFixedSize(557, 364);
+    area->setFixedSize(557, 376); // room below the search area for its twelfth field
 
     Label16 = makeLabel(area, "Label16", QString(), QPoint(104, 8));
     Label13 = makeRightLabel(area, "Label13", 202, 24);
