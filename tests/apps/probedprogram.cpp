@@ -1,6 +1,10 @@
 #include "probedprogram.h"
 
+#include "support/storedsettings.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 namespace florasta::testing {
@@ -16,6 +20,23 @@ QString written(const QString &out) {
 }
 
 } // namespace
+
+QString placeSampleAtlas(const QString &registry, const QString &dataDir) {
+    const QString atlas = QDir(dataDir).filePath(QStringLiteral("Floratab.db"));
+    if (!QFile::copy(QStringLiteral(SAMPLE_ATLAS), atlas))
+        return {};
+    QFile::setPermissions(atlas, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    support::storeSetting(QStringLiteral("Maindatadir"), dataDir + u'/', registry);
+    return atlas;
+}
+
+QString useShippedLanguage(const QString &registry, const QString &country) {
+    const QString file = QFileInfo(QStringLiteral(FLORAVIEW_EXE)).absolutePath() +
+                         QStringLiteral("/Wlang32.") + country;
+    support::storeSetting(QStringLiteral("LangFile"), file, registry);
+    support::storeSetting(QStringLiteral("Country"), country, registry);
+    return file;
+}
 
 QString runProbed(const QString &script, const QString &registry, const QString &out,
                   const QString &workingDir) {

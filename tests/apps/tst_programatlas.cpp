@@ -15,8 +15,6 @@ using namespace florasta;
 
 namespace {
 
-const QString ProgramDir = QFileInfo(QStringLiteral(FLORAVIEW_EXE)).absolutePath() + u'/';
-
 // Every row of the statement's first column, run straight on the atlas file.
 QStringList sql(const QString &file, const char *statement) {
     sqlite3 *db = nullptr;
@@ -62,11 +60,8 @@ private slots:
         m_registry = std::make_unique<QTemporaryDir>();
         m_data = std::make_unique<QTemporaryDir>();
         m_out = m_data->filePath(QStringLiteral("probe.txt"));
-        m_atlas = m_data->filePath(QStringLiteral("Floratab.db"));
-        QVERIFY(QFile::copy(QStringLiteral(SAMPLE_ATLAS), m_atlas));
-        QFile::setPermissions(m_atlas, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        support::storeSetting(QStringLiteral("Maindatadir"), m_data->path() + u'/',
-                              m_registry->path());
+        m_atlas = testing::placeSampleAtlas(m_registry->path(), m_data->path());
+        QVERIFY(!m_atlas.isEmpty());
     }
 
     void languages_data() {
@@ -129,9 +124,7 @@ private slots:
 
 private:
     void useLanguage(const QString &country) {
-        m_languageFile = ProgramDir + QStringLiteral("Wlang32.") + country;
-        support::storeSetting(QStringLiteral("LangFile"), m_languageFile, m_registry->path());
-        support::storeSetting(QStringLiteral("Country"), country, m_registry->path());
+        m_languageFile = testing::useShippedLanguage(m_registry->path(), country);
     }
     QString text(int row) const { return platform::readAnsiLines(m_languageFile).value(row); }
 

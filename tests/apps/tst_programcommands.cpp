@@ -56,14 +56,9 @@ private slots:
         m_registry = std::make_unique<QTemporaryDir>();
         m_data = std::make_unique<QTemporaryDir>();
         m_out = m_data->filePath(QStringLiteral("probe.txt"));
-        m_atlas = m_data->filePath(QStringLiteral("Floratab.db"));
-        QVERIFY(QFile::copy(QStringLiteral(SAMPLE_ATLAS), m_atlas));
-        QFile::setPermissions(m_atlas, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        const QString registry = m_registry->path();
-        support::storeSetting(QStringLiteral("Maindatadir"), m_data->path() + u'/', registry);
-        support::storeSetting(QStringLiteral("LangFile"), ProgramDir + QStringLiteral("Wlang32.44"),
-                              registry);
-        support::storeSetting(QStringLiteral("Country"), QStringLiteral("44"), registry);
+        m_atlas = testing::placeSampleAtlas(m_registry->path(), m_data->path());
+        QVERIFY(!m_atlas.isEmpty());
+        testing::useShippedLanguage(m_registry->path(), QStringLiteral("44"));
     }
 
     void languageSwitchLastsAndTheAtlasCanBeEmptied() {
@@ -108,10 +103,7 @@ private slots:
     // and asks nothing.
     void recordWindowTabbedThroughChangesNothing() {
         QFETCH(QString, country);
-        support::storeSetting(QStringLiteral("LangFile"),
-                              ProgramDir + QStringLiteral("Wlang32.") + country,
-                              m_registry->path());
-        support::storeSetting(QStringLiteral("Country"), country, m_registry->path());
+        testing::useShippedLanguage(m_registry->path(), country);
         const QByteArray atlas = support::fileBytes(m_atlas);
 
         runFloraview(QStringLiteral("record:24;quit"));

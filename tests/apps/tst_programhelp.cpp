@@ -9,12 +9,6 @@
 
 using namespace florasta;
 
-namespace {
-
-const QString ProgramDir = QFileInfo(QStringLiteral(FLORAVIEW_EXE)).absolutePath() + u'/';
-
-} // namespace
-
 // The real floraview's help, worked with the keys by the probe plug-in in a process of its own:
 // F1 in each window opens that window's page, and the help window's keys work.
 class TstProgramHelp : public QObject {
@@ -25,11 +19,7 @@ private slots:
         m_registry = std::make_unique<QTemporaryDir>();
         m_data = std::make_unique<QTemporaryDir>();
         m_out = m_data->filePath(QStringLiteral("probe.txt"));
-        const QString atlas = m_data->filePath(QStringLiteral("Floratab.db"));
-        QVERIFY(QFile::copy(QStringLiteral(SAMPLE_ATLAS), atlas));
-        QFile::setPermissions(atlas, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        support::storeSetting(QStringLiteral("Maindatadir"), m_data->path() + u'/',
-                              m_registry->path());
+        QVERIFY(!testing::placeSampleAtlas(m_registry->path(), m_data->path()).isEmpty());
     }
 
     void f1OpensTheWindowsOwnPage_data() {
@@ -82,10 +72,7 @@ private slots:
 
 private:
     void useLanguage(const QString &country) {
-        support::storeSetting(QStringLiteral("LangFile"),
-                              ProgramDir + QStringLiteral("Wlang32.") + country,
-                              m_registry->path());
-        support::storeSetting(QStringLiteral("Country"), country, m_registry->path());
+        testing::useShippedLanguage(m_registry->path(), country);
     }
 
     QStringList probeLines() const {

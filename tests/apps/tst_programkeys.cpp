@@ -45,11 +45,8 @@ private slots:
         m_registry = std::make_unique<QTemporaryDir>();
         m_data = std::make_unique<QTemporaryDir>();
         m_out = m_data->filePath(QStringLiteral("probe.txt"));
-        m_atlas = m_data->filePath(QStringLiteral("Floratab.db"));
-        QVERIFY(QFile::copy(QStringLiteral(SAMPLE_ATLAS), m_atlas));
-        QFile::setPermissions(m_atlas, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        support::storeSetting(QStringLiteral("Maindatadir"), m_data->path() + u'/',
-                              m_registry->path());
+        m_atlas = testing::placeSampleAtlas(m_registry->path(), m_data->path());
+        QVERIFY(!m_atlas.isEmpty());
         useLanguage(QStringLiteral("44"));
     }
 
@@ -184,10 +181,7 @@ private slots:
 
 private:
     void useLanguage(const QString &country) {
-        support::storeSetting(QStringLiteral("LangFile"),
-                              ProgramDir + QStringLiteral("Wlang32.") + country,
-                              m_registry->path());
-        support::storeSetting(QStringLiteral("Country"), country, m_registry->path());
+        testing::useShippedLanguage(m_registry->path(), country);
     }
 
     // What the probe wrote, line by line.

@@ -14,8 +14,6 @@ using namespace florasta;
 
 namespace {
 
-const QString ProgramDir = QFileInfo(QStringLiteral(FLORAVIEW_EXE)).absolutePath() + u'/';
-
 QStringList probeLines(const QString &file) {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
@@ -33,11 +31,7 @@ private slots:
         m_registry = std::make_unique<QTemporaryDir>();
         m_data = std::make_unique<QTemporaryDir>();
         m_out = m_data->filePath(QStringLiteral("probe.txt"));
-        const QString atlas = m_data->filePath(QStringLiteral("Floratab.db"));
-        QVERIFY(QFile::copy(QStringLiteral(SAMPLE_ATLAS), atlas));
-        QFile::setPermissions(atlas, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        support::storeSetting(QStringLiteral("Maindatadir"), m_data->path() + u'/',
-                              m_registry->path());
+        QVERIFY(!testing::placeSampleAtlas(m_registry->path(), m_data->path()).isEmpty());
         language(QStringLiteral("44"));
     }
 
@@ -86,10 +80,7 @@ private slots:
 
 private:
     void language(const QString &country) {
-        support::storeSetting(QStringLiteral("LangFile"),
-                              ProgramDir + QStringLiteral("Wlang32.") + country,
-                              m_registry->path());
-        support::storeSetting(QStringLiteral("Country"), country, m_registry->path());
+        testing::useShippedLanguage(m_registry->path(), country);
     }
 
     void runFloraview(const QString &script, const QString &workingDir = {}) {
