@@ -3,8 +3,11 @@
 #include "../engine/enginefixture.h"
 #include "data/pollenschema.h"
 #include "query/querybuilderstate.h"
+#include "query/tpquery.h"
 
+#include <QAbstractItemModel>
 #include <QDir>
+#include <QListView>
 
 namespace florasta::query::test {
 
@@ -57,5 +60,13 @@ QueryFixture::QueryFixture() {
 }
 
 QueryFixture::~QueryFixture() = default;
+
+QStringList resultNames(const TPQuery &window) {
+    const auto *list = window.findChild<QListView *>(QStringLiteral("ListBox2"));
+    QStringList names;
+    for (int row = 0; list && row < list->model()->rowCount(); ++row)
+        names << list->model()->index(row, 0).data().toString();
+    return names;
+}
 
 } // namespace florasta::query::test

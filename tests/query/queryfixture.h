@@ -9,7 +9,18 @@
 
 #include <memory>
 
+namespace florasta::query {
+class TPQuery;
+}
+
 namespace florasta::query::test {
+
+// The statement the builder starts with.
+inline const QStringList FreshStatement{QStringLiteral("SELECT * "),
+                                        QStringLiteral("FROM Floratab")};
+
+// The names the result list shows, top to bottom.
+QStringList resultNames(const TPQuery &window);
 
 // A program directory with a small atlas in Pollen/ and an empty sql/ folder, a program context
 // on it with the query builder's lasting state, and scripted dialogs.

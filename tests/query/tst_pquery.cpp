@@ -41,20 +41,12 @@
 
 using namespace florasta;
 using namespace florasta::query;
+using florasta::query::test::FreshStatement;
 using florasta::query::test::QueryFixture;
+using florasta::query::test::resultNames;
 using florasta::support::child;
 
 namespace {
-
-const QStringList Fresh{QStringLiteral("SELECT * "), QStringLiteral("FROM Floratab")};
-
-QStringList entries(const TPQuery &window) {
-    const auto *model = child<QListView>(window, "ListBox2")->model();
-    QStringList names;
-    for (int row = 0; row < model->rowCount(); ++row)
-        names << model->index(row, 0).data().toString();
-    return names;
-}
 
 QStringList statementList(const TPQuery &window) {
     const auto *list = child<QListWidget>(window, "ListBox1");
@@ -315,12 +307,13 @@ void tst_PQuery::typedValueThroughTheEntryDialog() {
     QVERIFY(memo2->isVisible());
     QCOMPARE(memo2->toPlainText(),
              QStringLiteral("WHERE Upper(Botname) LIKE Upper(\"%Rosa \"\"canina\"\"%\")"));
-    QCOMPARE(statementList(*window), Fresh + QStringList{"WHERE Upper(Botname)"});
+    QCOMPARE(statementList(*window), FreshStatement + QStringList{"WHERE Upper(Botname)"});
     child<QToolButton>(*window, "SpeedButton14")->click();
     QVERIFY(!memo2->isVisible());
     QVERIFY(child<QToolButton>(*window, "SpeedButton11")->isVisible());
     QCOMPARE(statementList(*window),
-             Fresh + QStringList{"WHERE Upper(Botname) LIKE Upper(\"%Rosa \"\"canina\"\"%\")"});
+             FreshStatement +
+                 QStringList{"WHERE Upper(Botname) LIKE Upper(\"%Rosa \"\"canina\"\"%\")"});
 
     runStatement(*window, window->composer().lines());
     QCOMPARE(m_fixture->dialogs.messages(), QStringList{"No records Found"});
@@ -333,7 +326,7 @@ void tst_PQuery::emptyEntryLeavesTheRunButtonHidden() {
     QVERIFY(entry.isVisible());
     entry.OKBtn->click();
     QVERIFY(!entry.isVisible());
-    QCOMPARE(window->composer().lines(), Fresh);
+    QCOMPARE(window->composer().lines(), FreshStatement);
     QVERIFY(child<QToolButton>(*window, "SpeedButton11")->isHidden());
     QVERIFY(!child<QPlainTextEdit>(*window, "Memo2")->isVisible());
 }
@@ -365,7 +358,7 @@ void tst_PQuery::criteriaCombos() {
     QVERIFY(child<QToolButton>(*window, "SpeedButton11")->isVisible());
     window->SpeedButton1Click();
     QCOMPARE(window->composer().lines(),
-             Fresh + QStringList{"WHERE Upper(colour) LIKE Upper(\"Brown\")"});
+             FreshStatement + QStringList{"WHERE Upper(colour) LIKE Upper(\"Brown\")"});
 
     // Without the lists, a double-click opens the entry dialog; a search edit taking the focus
     // hides any list still shown.
@@ -411,11 +404,12 @@ void tst_PQuery::sizeListKeys() {
         QVERIFY2(!window->criteriaCombo(field)->isVisible(), qPrintable(QString::number(field)));
     auto *memo = child<QPlainTextEdit>(*window, "Memo2");
     if (proposal.isEmpty()) {
-        QCOMPARE(window->composer().lines(), Fresh);
+        QCOMPARE(window->composer().lines(), FreshStatement);
         QVERIFY(!memo->isVisible());
         return;
     }
-    QCOMPARE(window->composer().lines(), Fresh + QStringList{proposal.section(" LIKE", 0, 0)});
+    QCOMPARE(window->composer().lines(),
+             FreshStatement + QStringList{proposal.section(" LIKE", 0, 0)});
     QVERIFY(memo->isVisible());
     QCOMPARE(memo->toPlainText(), proposal);
 }
@@ -458,7 +452,7 @@ void tst_PQuery::deleteThroughTheConfirmation() {
     confirm.OKBtn->click();
     QVERIFY(!confirm.isVisible());
     QCOMPARE(statementList(*window),
-             Fresh + QStringList{"WHERE Upper(colour) LIKE Upper(\"Brown\")"});
+             FreshStatement + QStringList{"WHERE Upper(colour) LIKE Upper(\"Brown\")"});
 
     list->setCurrentRow(2);
     confirm.CancelBtn->click();
@@ -471,26 +465,26 @@ void tst_PQuery::editStoreAndDrop() {
     auto *list = child<QListWidget>(*window, "ListBox1");
 
     window->SpeedButton7Click(); // Store before any edit leaves the statement
-    QCOMPARE(window->composer().lines(), Fresh);
+    QCOMPARE(window->composer().lines(), FreshStatement);
     QVERIFY(list->isVisible());
 
     child<QAction>(*window, "EditQuery1")->trigger();
     QVERIFY(memo1->isVisible());
     QVERIFY(!list->isVisible());
-    QCOMPARE(memo1->toPlainText(), Fresh.join(QLatin1Char('\n')));
+    QCOMPARE(memo1->toPlainText(), FreshStatement.join(QLatin1Char('\n')));
     memo1->appendPlainText(QStringLiteral("ORDER BY Botname"));
     window->SpeedButton6Click(); // Drop
-    QCOMPARE(window->composer().lines(), Fresh);
+    QCOMPARE(window->composer().lines(), FreshStatement);
     QVERIFY(list->isVisible());
     QVERIFY(!memo1->isVisible());
 
     window->SpeedButton8Click();
     memo1->appendPlainText(QStringLiteral("ORDER BY Botname"));
     window->SpeedButton7Click();
-    QCOMPARE(statementList(*window), Fresh + QStringList{"ORDER BY Botname"});
+    QCOMPARE(statementList(*window), FreshStatement + QStringList{"ORDER BY Botname"});
     QCOMPARE(child<QLabel>(*window, "Label19")->text(), m_fixture->context->text(254));
     window->SpeedButton7Click();
-    QCOMPARE(window->composer().lines(), Fresh + QStringList{"ORDER BY Botname"});
+    QCOMPARE(window->composer().lines(), FreshStatement + QStringList{"ORDER BY Botname"});
 }
 
 void tst_PQuery::dialogsCloseWithTheWindow() {
@@ -498,7 +492,7 @@ void tst_PQuery::dialogsCloseWithTheWindow() {
     auto window = open();
     QTest::mouseClick(window->searchEdit(1), Qt::LeftButton);
     QVERIFY(state.PollenEditdlg().isVisible());
-    window->composer().setLines(Fresh + QStringList{"WHERE x"});
+    window->composer().setLines(FreshStatement + QStringList{"WHERE x"});
     window->New1Click();
     window->close();
     QVERIFY(!state.PollenEditdlg().isVisible());
@@ -536,16 +530,18 @@ void tst_PQuery::run_data() {
     QTest::addColumn<QStringList>("expected");
 
     QTest::addRow("fresh, by plant: duplicates and empty names")
-        << "CheckBox4" << Fresh << QStringList{"Clover", "Heather", "Clover", "", "Dog rose"};
+        << "CheckBox4" << FreshStatement
+        << QStringList{"Clover", "Heather", "Clover", "", "Dog rose"};
     QTest::addRow("fresh, by local name")
-        << "CheckBox2" << Fresh
+        << "CheckBox2" << FreshStatement
         << QStringList{"Hvidkl\u00f8ver", "Lyng", "R\u00f8dkl\u00f8ver", "Selje-pil", "Hunde-rose"};
     QTest::addRow("brown pollen") << "CheckBox4"
-                                  << Fresh +
+                                  << FreshStatement +
                                          QStringList{"WHERE Upper(colour) LIKE Upper(\"Brown\")"}
                                   << QStringList{"Clover", "Heather"};
     QTest::addRow("ORDER BY kept")
-        << "CheckBox3" << Fresh + QStringList{"WHERE Botname LIKE \"%a%\"", "ORDER BY Botname DESC"}
+        << "CheckBox3"
+        << FreshStatement + QStringList{"WHERE Botname LIKE \"%a%\"", "ORDER BY Botname DESC"}
         << QStringList{"Trifolium pratense", "Salix caprea", "Rosa canina", "Calluna vulgaris"};
 }
 
@@ -558,13 +554,13 @@ void tst_PQuery::run() {
     if (!box->isChecked())
         QTest::mouseClick(box, Qt::LeftButton);
     runStatement(*window, statement);
-    QCOMPARE(entries(*window), expected);
+    QCOMPARE(resultNames(*window), expected);
     QVERIFY(child<QListView>(*window, "ListBox2")->isVisible());
     QVERIFY(m_fixture->dialogs.messages().isEmpty());
 
     // A run that finds nothing hides the list and says so.
-    runStatement(*window, Fresh + QStringList{"WHERE plant LIKE \"nothing\""});
-    QVERIFY(entries(*window).isEmpty());
+    runStatement(*window, FreshStatement + QStringList{"WHERE plant LIKE \"nothing\""});
+    QVERIFY(resultNames(*window).isEmpty());
     QVERIFY(!child<QListView>(*window, "ListBox2")->isVisible());
     QCOMPARE(m_fixture->dialogs.messages(), QStringList{"No records Found"});
 }
@@ -576,7 +572,7 @@ void tst_PQuery::chosenPlantOpensTheRecordWindow() {
     auto *box = child<QCheckBox>(*window, "CheckBox2");
     if (!box->isChecked())
         QTest::mouseClick(box, Qt::LeftButton);
-    runStatement(*window, Fresh);
+    runStatement(*window, FreshStatement);
     auto *list = child<QListView>(*window, "ListBox2");
     list->setCurrentIndex(list->model()->index(1, 0)); // "Lyng", the heather
 
@@ -593,7 +589,7 @@ void tst_PQuery::chosenPlantOpensTheRecordWindow() {
     };
     window->ListBox2Click();
     QVERIFY(shown);
-    QCOMPARE(listed, entries(*window));
+    QCOMPARE(listed, resultNames(*window));
     QCOMPARE(shownPlant, QStringLiteral("Heather"));
     QVERIFY(m_fixture->dialogs.messages().isEmpty());
 }
@@ -611,7 +607,7 @@ void tst_PQuery::sharedNameOpensTheChosenRecord() {
     QFETCH(int, row);
     QFETCH(QString, botname);
     auto window = open();
-    runStatement(*window, Fresh);
+    runStatement(*window, FreshStatement);
     auto *list = child<QListView>(*window, "ListBox2");
     QCOMPARE(list->model()->index(row, 0).data().toString(), QStringLiteral("Clover"));
 
@@ -640,9 +636,10 @@ void tst_PQuery::resultExportsTheShownRecords() {
     auto window = open();
     auto *button = child<QPushButton>(*window, "ExportButton");
     QVERIFY(!button->isVisible());
-    runStatement(*window, Fresh + QStringList{"WHERE plant = \"Clover\" ORDER BY Botname"});
+    runStatement(*window,
+                 FreshStatement + QStringList{"WHERE plant = \"Clover\" ORDER BY Botname"});
     QVERIFY(button->isVisible());
-    QCOMPARE(entries(*window), QStringList({"Clover", "Clover"}));
+    QCOMPARE(resultNames(*window), QStringList({"Clover", "Clover"}));
 
     const QString csv = m_fixture->programDir() + QStringLiteral("clover.csv");
     m_fixture->dialogs.files.enqueue(csv);
@@ -673,7 +670,8 @@ void tst_PQuery::resultPrintsTheShownRecords() {
     QCOMPARE(item->text(), m_fixture->context->text(int(lang::Added::PrintResultItem)));
     QCOMPARE(button->accessibleName(), m_fixture->context->text(int(lang::Added::PrintResultHint)));
     QVERIFY(!button->isVisible());
-    runStatement(*window, Fresh + QStringList{"WHERE plant = \"Clover\" ORDER BY Botname DESC"});
+    runStatement(*window,
+                 FreshStatement + QStringList{"WHERE plant = \"Clover\" ORDER BY Botname DESC"});
     QVERIFY(button->isVisible());
     QTest::mouseClick(button, Qt::LeftButton);
     item->trigger();
@@ -692,39 +690,40 @@ void tst_PQuery::resultPrintsTheShownRecords() {
 
 void tst_PQuery::rejectedStatementKeepsTheList() {
     auto window = open();
-    runStatement(*window, Fresh);
-    const QStringList before = entries(*window);
-    runStatement(*window, Fresh + QStringList{"WHERE Upper(nosuchfield) LIKE Upper(\"x\")"});
+    runStatement(*window, FreshStatement);
+    const QStringList before = resultNames(*window);
+    runStatement(*window,
+                 FreshStatement + QStringList{"WHERE Upper(nosuchfield) LIKE Upper(\"x\")"});
     QCOMPARE(m_fixture->dialogs.messages().size(), 1);
     const QString message = m_fixture->dialogs.messages().constFirst();
     QVERIFY2(message.startsWith(QStringLiteral("Whops something went wrong\n\n")),
              qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("nosuchfield")), qPrintable(message));
-    QCOMPARE(entries(*window), before);
+    QCOMPARE(resultNames(*window), before);
     QVERIFY(child<QListView>(*window, "ListBox2")->isVisible());
 
     // An empty statement runs the search over every plant, and asks nothing.
     m_fixture->dialogs.shown.clear();
     runStatement(*window, {});
-    QCOMPARE(window->composer().lines(), Fresh);
-    QCOMPARE(entries(*window).size(), QueryFixture::rows().size());
+    QCOMPARE(window->composer().lines(), FreshStatement);
+    QCOMPARE(resultNames(*window).size(), QueryFixture::rows().size());
     QVERIFY(m_fixture->dialogs.shown.isEmpty());
 }
 
 void tst_PQuery::missingNameFieldEmptiesTheList() {
     auto window = open();
-    runStatement(*window, Fresh);
+    runStatement(*window, FreshStatement);
     runStatement(*window, {QStringLiteral("SELECT Botname FROM Floratab")});
     QCOMPARE(m_fixture->dialogs.messages().size(), 1);
     QVERIFY(m_fixture->dialogs.messages().constFirst().contains(QStringLiteral("Plant")));
-    QVERIFY(entries(*window).isEmpty());
+    QVERIFY(resultNames(*window).isEmpty());
     QVERIFY(child<QListView>(*window, "ListBox2")->isVisible());
 }
 
 void tst_PQuery::longSearchCanBeStopped() {
     auto window = open();
-    runStatement(*window, Fresh);
-    const QStringList before = entries(*window);
+    runStatement(*window, FreshStatement);
+    const QStringList before = resultNames(*window);
     // Five copies of the atlas joined give 3,125 rows per plant row: enough to stop midway.
     window->composer().setLines(
         {QStringLiteral("SELECT a.plant AS Plant FROM Floratab a, Floratab b, Floratab c, "
@@ -738,7 +737,7 @@ void tst_PQuery::longSearchCanBeStopped() {
     QVERIFY(finished.count() == 1 || finished.wait(20000));
     QVERIFY(window->isVisible());
     QVERIFY(!window->isRunning());
-    QCOMPARE(entries(*window), before);
+    QCOMPARE(resultNames(*window), before);
     QVERIFY(m_fixture->dialogs.messages().isEmpty());
     QVERIFY(child<QToolButton>(*window, "SpeedButton11")->isVisible());
 }
@@ -764,7 +763,7 @@ void tst_PQuery::closingMidSearchRestoresTheCursor() {
 // button reports it and the window goes on as before.
 void tst_PQuery::runThatCannotStartIsReported() {
     auto window = open();
-    window->composer().setLines(Fresh);
+    window->composer().setLines(FreshStatement);
     QFile status(QStringLiteral("/proc/self/status"));
     QVERIFY(status.open(QIODevice::ReadOnly));
     rlim_t used = 0;
@@ -794,24 +793,26 @@ void tst_PQuery::runThatCannotStartIsReported() {
     QCOMPARE(m_fixture->dialogs.messages().size(), 1);
     QVERIFY(!QGuiApplication::overrideCursor());
     QVERIFY(child<QToolButton>(*window, "SpeedButton11")->isEnabled());
-    runStatement(*window, Fresh);
-    QCOMPARE(entries(*window).size(), QueryFixture::rows().size());
+    runStatement(*window, FreshStatement);
+    QCOMPARE(resultNames(*window).size(), QueryFixture::rows().size());
 }
 
 void tst_PQuery::saveAndLoad_data() {
     QTest::addColumn<QStringList>("statement");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("file");
-    QTest::addRow("fresh, trailing blank kept") << Fresh << "fresh.SQL"
+    QTest::addRow("fresh, trailing blank kept") << FreshStatement << "fresh.SQL"
                                                 << "fresh.SQL";
     QTest::addRow("no extension typed")
-        << Fresh + QStringList{"WHERE Upper(colour) LIKE Upper(\"Brown\")", "", "ORDER BY plant"}
+        << FreshStatement +
+               QStringList{"WHERE Upper(colour) LIKE Upper(\"Brown\")", "", "ORDER BY plant"}
         << "brown"
         << "brown.SQL";
     QTest::addRow("empty statement") << QStringList{} << "empty.SQL"
                                      << "empty.SQL";
     QTest::addRow("characters of the code page")
-        << Fresh + QStringList{"WHERE Upper(Finname) LIKE Upper(\"%kl\u00f8ver \u00b5m%\")"}
+        << FreshStatement +
+               QStringList{"WHERE Upper(Finname) LIKE Upper(\"%kl\u00f8ver \u00b5m%\")"}
         << "klover.sql"
         << "klover.sql";
 }
@@ -882,7 +883,8 @@ void tst_PQuery::loadLineEnds() {
 
 void tst_PQuery::unreadableFileLeavesTheStatement() {
     auto window = open();
-    const QStringList statement = Fresh + QStringList{"WHERE Upper(plant) LIKE Upper(\"%a%\")"};
+    const QStringList statement =
+        FreshStatement + QStringList{"WHERE Upper(plant) LIKE Upper(\"%a%\")"};
     window->composer().setLines(statement);
     m_fixture->dialogs.files.enqueue(m_fixture->programDir() + QStringLiteral("sql/missing"));
     window->SpeedButton10Click();
@@ -899,7 +901,8 @@ void tst_PQuery::unreadableFileLeavesTheStatement() {
 
 void tst_PQuery::printToPdf() {
     auto window = open();
-    runStatement(*window, Fresh + QStringList{"WHERE Upper(colour) LIKE Upper(\"Brown\")"});
+    runStatement(*window,
+                 FreshStatement + QStringList{"WHERE Upper(colour) LIKE Upper(\"Brown\")"});
     const QString pdf = m_fixture->programDir() + QStringLiteral("query.pdf");
     bool printToFileTicked = false;
     m_fixture->dialogs.modal = [&](QDialog *dialog) {
@@ -935,7 +938,7 @@ void tst_PQuery::printToPdf() {
     QStringList expected;
     for (const QString &line : window->composer().lines())
         expected << line.simplified();
-    const QStringList names = entries(*window);
+    const QStringList names = resultNames(*window);
     QVERIFY(!names.isEmpty());
     expected << names;
     // The page's number stands at its foot.

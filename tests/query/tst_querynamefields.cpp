@@ -24,22 +24,12 @@
 
 using namespace florasta;
 using namespace florasta::query;
+using florasta::query::test::FreshStatement;
 using florasta::query::test::QueryFixture;
+using florasta::query::test::resultNames;
 using florasta::support::child;
 
-namespace {
-
-const QStringList Fresh{QStringLiteral("SELECT * "), QStringLiteral("FROM Floratab")};
-
-QStringList entries(const TPQuery &window) {
-    const auto *model = child<QListView>(window, "ListBox2")->model();
-    QStringList names;
-    for (int row = 0; row < model->rowCount(); ++row)
-        names << model->index(row, 0).data().toString();
-    return names;
-}
-
-} // namespace
+namespace {} // namespace
 
 class TestQueryNameFields : public QObject {
     Q_OBJECT
@@ -75,7 +65,7 @@ QStringList TestQueryNameFields::run(TPQuery &window) {
     window.SpeedButton11Click();
     if (!finished.wait(20000))
         return {QStringLiteral("<no run>")};
-    return entries(window);
+    return resultNames(window);
 }
 
 void TestQueryNameFields::englishNameFieldInTheSearchArea_data() {
@@ -155,7 +145,7 @@ void TestQueryNameFields::nameFieldsFindByTheirColumns() {
     QTest::keyClick(entry.Edit1, Qt::Key_Return);
     QCOMPARE(child<QPlainTextEdit>(*window, "Memo2")->toPlainText(), line);
     child<QToolButton>(*window, "SpeedButton14")->click();
-    QCOMPARE(window->composer().lines(), Fresh + QStringList{line});
+    QCOMPARE(window->composer().lines(), FreshStatement + QStringList{line});
     auto *byEnglish = child<QCheckBox>(*window, "CheckBox4");
     if (!byEnglish->isChecked())
         QTest::mouseClick(byEnglish, Qt::LeftButton);
@@ -176,7 +166,7 @@ void TestQueryNameFields::runWithoutAStatementListsEveryPlant() {
         QTest::mouseClick(byEnglish, Qt::LeftButton);
     QCOMPARE(run(*window), (QStringList{"Clover", "Heather", "Clover", "", "Dog rose"}));
     // The statement shown is the one that ran.
-    QCOMPARE(window->composer().lines(), Fresh);
+    QCOMPARE(window->composer().lines(), FreshStatement);
     const auto *list = child<QListWidget>(*window, "ListBox1");
     QCOMPARE(list->count(), 2);
     QCOMPARE(m_fixture->dialogs.messages(), QStringList{});
